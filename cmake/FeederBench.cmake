@@ -1,0 +1,44 @@
+# Shared build settings for every Feeder Bench target.
+
+add_library(fb_options INTERFACE)
+target_compile_options(fb_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
+target_include_directories(fb_options INTERFACE ${PROJECT_SOURCE_DIR})
+if(FEEDERBENCH_SANITIZE)
+  target_compile_options(fb_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                              -fno-sanitize-recover=undefined)
+  target_link_options(fb_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# The application layer: every source that implements AppDelegate or the system's own
+# subsystems is added to this one library by its folder's build file (target_sources).
+add_library(fb_app STATIC)
+target_link_libraries(fb_app PUBLIC fb_options)
+
+# fb_library(NAME SOURCES ... [LIBS ...])
+function(fb_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC fb_options ${ARG_LIBS})
+endfunction()
+
+# fb_test(NAME SOURCES ... [LIBS ...]): a GoogleTest executable registered with CTest.
+function(fb_test name)
+  if(NOT FEEDERBENCH_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE fb_options ${ARG_LIBS} GTest::gtest GTest::gtest_main
+                                        GTest::gmock)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "FB_BUILD_DIR=${PROJECT_BINARY_DIR}")
+endfunction()
+
+# The edition code is compiled into one small object only, so that a program of every edition is
+# a link away: fb_edition (the configured one) and fb_edition_0 … fb_edition_7.
+foreach(code RANGE 0 7)
+  add_library(fb_edition_${code} OBJECT ${PROJECT_SOURCE_DIR}/app/BuildEdition.cpp)
+  target_compile_definitions(fb_edition_${code} PRIVATE FEEDERBENCH_EDITION=${code})
+  target_link_libraries(fb_edition_${code} PRIVATE fb_options)
+endforeach()
+add_library(fb_edition ALIAS fb_edition_${FEEDERBENCH_EDITION})

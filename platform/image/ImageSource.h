@@ -1,0 +1,54 @@
+#pragma once
+// An image source over a file or bytes: format by content, page count, page n as a bitmap and
+// its properties. Decodes BMP, JPEG, PNG, GIF and TIFF, and PDF pages (rendered at the PDF's own
+// size, 72 dpi). Corrupt or hostile input fails cleanly: open() returns nullptr or bitmapAt()
+// returns nullptr with a message; no library aborts or exits the process.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/image/Bitmap.h"
+
+namespace fb::image {
+
+enum class Format { Unknown, BMP, JPEG, PNG, GIF, TIFF, PDF };
+
+// Sniffs the first bytes of a file (not its name).
+Format sniffFormat(const std::uint8_t* bytes, std::size_t length);
+const char* formatName(Format f);
+
+struct ImageProperties {
+  std::int64_t pixelWidth = 0;
+  std::int64_t pixelHeight = 0;
+  std::optional<double> dpiWidth;   // absent when the file states none
+  std::optional<double> dpiHeight;
+  std::optional<int> orientation;   // the TIFF or Exif orientation tag as stored, if any
+  std::string make;                 // TIFF/Exif Make and Model, if any
+  std::string model;
+  int bitsPerPixel = 0;             // of the decoded bitmap: 1, 8 or 24
+};
+
+class ImageSource {
+ public:
+  virtual ~ImageSource() = default;
+
+  static std::unique_ptr<ImageSource> open(const std::string& path, std::string* error = nullptr);
+  static std::unique_ptr<ImageSource> openData(std::vector<std::uint8_t> bytes,
+                                               std::string* error = nullptr);
+
+  virtual Format format() const = 0;
+  virtual std::size_t count() const = 0;
+  // Properties without decoding the pixels where the format allows it.
+  virtual std::optional<ImageProperties> propertiesAt(std::size_t index) const = 0;
+  // The page as a bitmap: 1-bit (0 is black), 8-bit grey or 24-bit RGB; other layouts (palette,
+  // 16-bit, alpha, CMYK) are converted to the nearest of these.
+  virtual std::unique_ptr<Bitmap> bitmapAt(std::size_t index, std::string* error = nullptr) const = 0;
+
+  // The raw file bytes, for writers that embed a JPEG as it is.
+  virtual const std::vector<std::uint8_t>& bytes() const = 0;
+};
+
+}  // namespace fb::image

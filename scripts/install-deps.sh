@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing Feeder Bench needs.
+# Idempotent; run as root on Debian 12.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain and test frameworks
+  build-essential cmake ninja-build pkg-config clang-format
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # platform stand-ins
+  libplist-dev nlohmann-json3-dev
+  libjpeg62-turbo-dev libpng-dev libtiff-dev libgif-dev libimagequant-dev
+  libexiv2-dev libqpdf-dev libpoppler-cpp-dev zlib1g-dev
+  # independent readers used by the tests
+  qpdf poppler-utils libtiff-tools libimage-exiftool-perl python3
+  # desktop front end and its headless test display
+  qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth
+  libqt6svg6 fonts-dejavu-core fonts-noto-cjk
+  # SANE bridge
+  libsane-dev sane-utils sane-airscan
+  # file-manager reveal
+  xdg-utils
+)
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "install-deps.sh must run as root (try: sudo $0)" >&2
+  exit 1
+fi
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "All packages already installed."
+  exit 0
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+apt-get update
+apt-get install -y --no-install-recommends "${missing[@]}"
