@@ -9,6 +9,10 @@ if(FEEDERBENCH_SANITIZE)
   target_link_options(fb_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# Where the build lays out the application bundle and the data-source bundles.
+set(FB_BUNDLE_DIR "${PROJECT_BINARY_DIR}/FeederBench.app" CACHE INTERNAL "")
+set(FB_SOURCES_BUILD_DIR "${PROJECT_BINARY_DIR}/TWAIN Data Sources" CACHE INTERNAL "")
+
 # The application layer: every source that implements AppDelegate or the system's own
 # subsystems is added to this one library by its folder's build file (target_sources).
 add_library(fb_app STATIC)
@@ -30,8 +34,12 @@ function(fb_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE fb_options ${ARG_LIBS} GTest::gtest GTest::gtest_main
                                         GTest::gmock)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "FB_BUILD_DIR=${PROJECT_BINARY_DIR}")
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE FB_TEST_BUILD_DIR="${PROJECT_BINARY_DIR}"
+                             FB_TEST_BUNDLE_DIR="${FB_BUNDLE_DIR}"
+                             FB_TEST_SOURCES_DIR="${FB_SOURCES_BUILD_DIR}"
+                             FB_TEST_SOURCE_TREE="${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # The edition code is compiled into one small object only, so that a program of every edition is
