@@ -12,7 +12,7 @@ PACKAGES=(
   libjpeg62-turbo-dev libpng-dev libtiff-dev libgif-dev libimagequant-dev
   libexiv2-dev libqpdf-dev libpoppler-cpp-dev zlib1g-dev
   # independent readers used by the tests
-  qpdf poppler-utils libtiff-tools libimage-exiftool-perl python3
+  qpdf poppler-utils libtiff-tools libimage-exiftool-perl pngcheck python3
   # desktop front end and its headless test display
   qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth
   libqt6svg6 fonts-dejavu-core fonts-noto-cjk
