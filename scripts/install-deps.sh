@@ -13,6 +13,8 @@ PACKAGES=(
   libexiv2-dev libqpdf-dev libpoppler-cpp-dev zlib1g-dev
   # independent readers used by the tests
   qpdf poppler-utils libtiff-tools libimage-exiftool-perl pngcheck python3
+  # a comma-decimal locale, so that tests can prove written numbers ignore the locale
+  locales-all
   # desktop front end and its headless test display
   qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth
   libqt6svg6 fonts-dejavu-core fonts-noto-cjk
