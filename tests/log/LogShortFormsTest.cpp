@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "log/Log.h"
+#include "log/ZvOutputLog.h"
+#include "support/TempDir.h"
+
+namespace {
+
+std::string records(std::initializer_list<const char*> messages) {
+  std::string out;
+  for (const char* m : messages) out += fblog::encodeLogRecord("12:00:00.000", m);
+  return out;
+}
+
+struct GlobalLogFixture {
+  fbtest::TempDir dir;
+  std::string config = dir.file("Debug.conf");
+  std::string logFile = dir.file("ZelvoraFeederBenchLog.txt");
+
+  std::unique_ptr<ZvOutputLog> install(const char* conf) {
+    fbtest::writeFile(config, conf);
+    ZvOutputLogHooks hooks;
+    hooks.timeStamp = [] { return std::string("12:00:00.000"); };
+    auto log = std::make_unique<ZvOutputLog>(config, hooks);
+    setGlobalOutputLog(log.get());
+    log->setDebugLevelAndCreateLogFile();
+    return log;
+  }
+  ~GlobalLogFixture() { setGlobalOutputLog(nullptr); }
+};
+
+TEST(LogShortForms, WriteTheCallingConventions) {
+  GlobalLogFixture f;
+  auto log = f.install("DebugLevel 1");
+  fblog::entry("GetImageFromImageBuffer");
+  fblog::exit("GetImageFromImageBuffer");
+  fblog::event("GetImageFromImageFolder", "freeMem < 50M");
+  fblog::intValue("FitlSizeImage.x", 412);
+  fblog::intValue("fileSize", std::int64_t{0x100000005});  // low 32 bits
+  fblog::intValue("freeSpace", std::int64_t{0xFFFFFFFF});  // low 32 bits are -1
+  fblog::intValueStatus("scan", "iNextImage = ", 3);
+  fblog::textValue("DS Path", "/a.ds");
+  EXPECT_EQ(fbtest::readFile(f.logFile),
+            records({"In  1: GetImageFromImageBuffer", "Out 1: GetImageFromImageBuffer",
+                     "freeMem < 50M 1: GetImageFromImageFolder", "    412: FitlSizeImage.x",
+                     "    5: fileSize", "    -1: freeSpace", "iNextImage =  3: scan",
+                     "    1: DS Path : /a.ds"}));
+}
+
+TEST(LogShortForms, NothingWithoutALogOrWithTheLogOff) {
+  GlobalLogFixture f;
+  setGlobalOutputLog(nullptr);
+  fblog::entry("absent");
+  EXPECT_EQ(globalOutputLog(), nullptr);
+
+  auto log = f.install("DebugLevel 0");
+  EXPECT_EQ(globalOutputLog(), log.get());
+  EXPECT_EQ(fblog::detail::gActiveOutputLog, nullptr);
+  fblog::entry("off");
+  fblog::textValue("off", "x");
+  EXPECT_FALSE(std::filesystem::exists(f.logFile));
+}
+
+TEST(LogShortForms, LevelReadAfterTheLogIsSetTurnsItOn) {
+  GlobalLogFixture f;
+  auto log = f.install("DebugLevel 2");
+  EXPECT_EQ(fblog::detail::gActiveOutputLog, log.get());
+  fblog::entry("on");
+  EXPECT_EQ(fbtest::readFile(f.logFile), records({"In  1: on"}));
+}
+
+TEST(LogShortForms, DestroyedLogDetachesItself) {
+  GlobalLogFixture f;
+  auto log = f.install("DebugLevel 1");
+  log.reset();
+  EXPECT_EQ(globalOutputLog(), nullptr);
+  EXPECT_EQ(fblog::detail::gActiveOutputLog, nullptr);
+  fblog::entry("after");  // must not touch freed memory
+  EXPECT_FALSE(std::filesystem::exists(f.logFile));
+}
+
+}  // namespace
