@@ -1,0 +1,313 @@
+#pragma once
+// The application object: it owns the run's state for the whole program (settings, the
+// catalogue and source list, the page-path list and page list, the output state and the main
+// window's objects, which the interface resource hands it as outlets). Its methods are spread
+// over the subsystems' folders; each block below names the folder that defines it.
+//
+// Collaborators come in through the constructor: the fixed paths (copied: the object keeps
+// its own value, whose scratch names it settles at construction), the main run loop and the
+// presenter (alerts, modal sessions, panels), which the caller keeps alive longer than the
+// object.
+
+#include <any>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Globals.h"
+#include "app/Paths.h"
+#include "l10n/LanguageCatalogue.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/runloop/RunLoop.h"
+#include "platform/twain/TwainTypes.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/Presenter.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Toolbar.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+#include "twain/DataSourceCatalogue.h"
+
+class ImageView;  // the preview view (ui/)
+class CellInfo;   // one record of the page list (ui/)
+class InterfaceResource;
+class SourceChooserTables;
+class ZvOutputLog;
+
+namespace fb::image {
+class Bitmap;
+struct Image;
+}  // namespace fb::image
+
+// Output-format codes: the item index of the format list.
+enum FileFormatCode : std::int32_t {
+  FILEFORMAT_BMP = 0,
+  FILEFORMAT_JPG = 1,
+  FILEFORMAT_GIF = 2,
+  FILEFORMAT_PDF = 3,
+  FILEFORMAT_MPDF = 4,
+  FILEFORMAT_TIF = 5,
+  FILEFORMAT_MTIF = 6,
+  FILEFORMAT_PNG = 7,
+};
+
+// The TWAIN callback registered with the Data Source Manager (twain/TwainInit.cpp).
+extern "C" TW_UINT16 TWAINCallback(pTW_IDENTITY pOrigin, pTW_IDENTITY pDest, TW_UINT32 DG,
+                                   TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF pData);
+
+class AppDelegate : public fb::ui::WindowDelegate {
+ public:
+  using Sender = fb::ui::Object*;
+
+  // ---- Application lifecycle (app/) ------------------------------------------------------
+  // Construction: the debug log first, the edition code, the application icon, the TWAIN
+  // session and the source list, the system's version numbers, the available languages.
+  AppDelegate(const Paths& paths, fb::RunLoop& runLoop, fb::ui::Presenter& presenter);
+  ~AppDelegate() override;
+  AppDelegate(const AppDelegate&) = delete;
+  AppDelegate& operator=(const AppDelegate&) = delete;
+
+  void applicationWillFinishLaunching();
+  void applicationDidFinishLaunching();
+  // The main window is about to close: the scratch folder goes, the application terminates.
+  void windowWillClose(fb::ui::Window& window) override;
+  // Every way of quitting ends here: profile save and data-source language restore, unless
+  // start-up ended without a usable source.
+  void applicationWillTerminate();
+  // The platform's terminate: applicationWillTerminate, then the run loop's terminate. Runs
+  // once; later calls do nothing.
+  void terminate();
+  bool isTerminated() const { return terminated_; }
+
+  fb::ui::Window* window() const { return window_; }
+  void setWindow(fb::ui::Window* w) { window_ = w; }
+
+  const Paths& paths() const { return paths_; }
+  fb::RunLoop& runLoop() { return runLoop_; }
+  fb::ui::Presenter& presenter() { return presenter_; }
+  InterfaceResource& interfaceResource() { return *interface_; }
+  ZvOutputLog* outputLog() const { return outputLog_.get(); }
+
+  // ---- Edition (app/) --------------------------------------------------------------------
+  // Text of `key` in `folder` (or the key itself when there is none or no entry).
+  static std::string localizedText(const LanguageFolderRef& folder, const std::string& key);
+
+  // ---- About panel (app/About.cpp) -------------------------------------------------------
+  void orderFrontStandardAboutPanel(Sender sender);
+  // A modal message box with the two texts and the standard button.
+  void input(const std::string& message, const std::string& defaultValue);
+
+  // ---- Data-source catalogue (twain/DataSourceCatalogue.cpp) -----------------------------
+  void SearchAllDS();
+  void getTwiainDSInfo();
+
+  // ---- Source selection (twain/SourceSelection.cpp) --------------------------------------
+  TW_INT16 selectSpcificSource();
+  TW_INT16 CheckIdentityWithScannerName(const std::string& name);
+  TW_INT16 CheckIdentity(std::int32_t row);
+  TW_INT16 CheckDefaultIdentity();
+  // The chooser window's buttons (stop / abort the modal session).
+  void doBtnOK(Sender sender);
+  void doBtnCancel(Sender sender);
+
+  // ---- TWAIN session start (twain/TwainInit.cpp) -----------------------------------------
+  void TwainInit();
+
+  // ---- Acquisition control (twain/Acquisition.cpp) ---------------------------------------
+  void xferReady(void* unused);
+  void closeRequest(void* unused);
+  void toolBarItemSetup(Sender sender);
+  void menuFileSetup(Sender sender);
+  void toolBarItemScan(Sender sender);
+  void menuFileScan(Sender sender);
+  TW_INT16 setupUI();
+  TW_INT16 nonUI();
+
+  // ---- Memory and file transfer (twain/MemoryTransfer.cpp, twain/FileTransfer.cpp) -------
+  void completeMemoryXfer();
+  std::uint64_t get_free_memory();
+  void checkmemoryEnough();
+  void completeFileXfer();
+
+  // ---- Save dispatcher and alerts (output/SaveDispatcher.cpp) ----------------------------
+  std::int32_t saveXferDatatoMedia(fb::image::Bitmap& page, fb::image::Image& orgImage,
+                                   std::uint8_t* tmppDst1, double xRes, double yRes,
+                                   const TW_IMAGEINFO& imageInfomation,
+                                   std::int64_t imageBytesPerLine);
+  void showMemoryNotEnoughMessage();
+  void showNoDisplayImageMessage();
+  void showNoImageSaveMessage();
+  void showNoEnoughDiskSpaceMessage();
+  std::int32_t checkFreeDiskSpace(std::int64_t bytes, const std::string& volumePath);
+
+  // ---- Settings and languages (settings/, l10n/) -----------------------------------------
+  void ReadDefaultScannerName();
+  void ReadUISettingForLastLanguage();
+  void ReadUISetting();
+  void ReadSettingForCreateFolder();
+  // The profile save of the termination step.
+  void SaveUISetting();
+  void ReadWriteDSLanguageSetting(std::int32_t direction, std::int32_t orgLanaguage);
+  // Builds the available language list (construction).
+  void buildAvailableLanguages();
+  std::int32_t setFirstUILanguage(std::int32_t mode);
+  void changeLanguage(Sender sender);
+  void checkLanguageMenuState(std::int32_t position, std::int32_t state);
+  void SetToolbarItemAndMenuUI(const LanguageFolderRef& folder);
+  void SetToolbarItemTip(const LanguageFolderRef& folder);
+  void addLanguageItemtoMenu(const LanguageFolderRef& folder);
+  void addOtherOptionsItemtoMenu(const LanguageFolderRef& folder);
+  void initialApplicationUserInterface();
+
+  // ---- Page list, preview and commands (ui/) ---------------------------------------------
+  void GetImageFromImageFolder();
+  // The page list's table data source and delegate (_tableViewMain). The chooser's two
+  // tables are served by SourceChooserTables (twain/SourceSelection.h).
+  int numberOfRowsInTableView(fb::ui::TableView& table);
+  std::any objectValueForTableColumn(fb::ui::TableView& table, fb::ui::TableColumn* column,
+                                     int row);
+  void willDisplayCell(fb::ui::TableView& table, fb::ui::Cell& cell, fb::ui::TableColumn* column,
+                       int row);
+  void tableViewSelectionDidChange(fb::ui::TableView& table);
+  void showFitlSizeImage(std::int32_t row);
+  void showActualSizeImage(std::int32_t row);
+  void toolBarItemFitPage(Sender sender);
+  void toolBarItemActualPage(Sender sender);
+  bool splitView_shouldHideDividerAtIndex(fb::ui::SplitView& splitView, int index);
+  void splitViewDidResizeSubviews(fb::ui::SplitView& splitView);
+  void enableToolbatItems(bool enable);
+  void menuFileSave(Sender sender);
+  void toolBarItemFileFormat(Sender sender);
+  void toolBarItemFileFormatSelect(Sender sender);
+  void toolBarItemFolderSelect(Sender sender);
+  void showInFinder(Sender sender);
+  void menuFileSelectLanguage(Sender sender);
+  void menuFileQuit(Sender sender);
+  void eyeDropperCursor(Sender sender);
+
+  // ======================== Fields ========================================================
+  // Output state.
+  std::int32_t mMenuFileSave = 1;
+  std::int32_t mScanSetup = 0;
+  std::int32_t mNativeTransfer = 0;
+  std::int32_t currentPage = 1;
+  std::int32_t currentMultiPage = 0;
+  std::int32_t profileFileformatSelect = 0;
+  std::string profileFolderName;
+  std::string saveImageName;
+  std::string createFolerprofileFolderName;
+  std::string scannerName;
+
+  // Page-path list and page list.
+  std::vector<std::string> imageFilePath;
+  std::vector<std::shared_ptr<CellInfo>> cellInfos;
+  std::int32_t _selectedRaw = -1;
+  std::int32_t _fitOrAcutalImage = 1;
+  bool nonFileSaveImageInTempFolder = false;
+
+  // Catalogue and source list.
+  std::vector<DsData> dsDatas;
+  std::vector<TWAIN_INFO> dsArray;
+  std::int32_t SelectSourceCount = 0;
+  std::int32_t mSourceDSSelect = -1;
+  std::int32_t mSourceDSDefault = 0;
+  std::optional<std::string> currentProductName;
+  std::int32_t currentDSIndex = 0;
+  std::optional<std::string> currentManufacturer;
+
+  // Languages.
+  std::int32_t profileLanguage = 0;
+  std::int32_t currentLanguage = 0;
+  std::int32_t supportLanguageProfileLanguage = 0;
+  std::int32_t supportLanguageCurrentLanguage = 0;
+  std::int32_t currentOSLanguage = 0;
+  std::int32_t dsOldLanguage = 0;
+  std::vector<l10n::LanguageRecord> availableLanguage;
+  std::int32_t availableCount = 0;
+  LanguageFolderRef osLangBundle;
+  LanguageFolderRef mlangBundle;
+
+  // Settings.
+  std::int32_t profileShowInFinder = 0;
+  std::optional<fb::plist::Dictionary> dictCurrentFolder;
+  bool SelectFolderAutoDetectFlag = false;
+
+  // Display state.
+  fb::graphics::Rect orgRect;
+  fb::graphics::Rect saveRect;
+  bool mNeedSetImage = true;
+  bool firstFitImage = false;
+  bool changeThumbnailSelect = false;
+  bool _FloppySwitchON = true;
+
+  // The running system's version numbers (0 when not read).
+  std::int32_t mVersionMajor = 0;
+  std::int32_t mVersionMinor = 0;
+  std::int32_t mVersionBugFix = 0;
+
+  // ======================== Outlets (owned by the interface resource) =====================
+  fb::ui::Window* feederBenchWindow = nullptr;
+  fb::ui::Toolbar* feederBenchToolbar = nullptr;
+  fb::ui::ToolbarItem* feederBenchToolbar_Setup = nullptr;
+  fb::ui::ToolbarItem* feederBenchToolbar_Scan = nullptr;
+  fb::ui::ToolbarItem* feederBenchToolbar_FolderSelect = nullptr;
+  fb::ui::ToolbarItem* feederBenchToolbar_OpenDlg = nullptr;
+  fb::ui::ToolbarItem* feederBenchToolbar_FitPage = nullptr;
+  fb::ui::ToolbarItem* feederBenchToolbar_ActualPage = nullptr;
+  // The save toggle.
+  fb::ui::ToolbarItem* feederBenchToolbar_FileFormat = nullptr;
+  fb::ui::ComboBox* feederBenchToolbar_FileFormatsCombox = nullptr;
+  // The toolbar item that holds the save-folder field.
+  fb::ui::ToolbarItem* feederBenchToolbar_CurrentForder = nullptr;
+  fb::ui::TextField* currentSaveFolder = nullptr;
+
+  // Menus: application menu, File, Window, Options.
+  fb::ui::MenuItem* systemAbout = nullptr;
+  fb::ui::MenuItem* systemHideZFB = nullptr;
+  fb::ui::MenuItem* systemHideOthers = nullptr;
+  fb::ui::MenuItem* systemShowAll = nullptr;
+  fb::ui::MenuItem* systemQuitZFB = nullptr;
+  fb::ui::Menu* fileMenuSave = nullptr;  // the File menu
+  fb::ui::MenuItem* fileSave = nullptr;
+  fb::ui::MenuItem* fileSetup = nullptr;
+  fb::ui::MenuItem* fileScan = nullptr;
+  fb::ui::MenuItem* fileQuit = nullptr;
+  fb::ui::MenuItem* fileMenuItem = nullptr;  // the main-menu item holding the File menu
+  fb::ui::Menu* fileNumeWindow = nullptr;    // the Window menu
+  fb::ui::MenuItem* windowMini = nullptr;
+  fb::ui::Menu* fileMenuLanguage = nullptr;  // the Options menu
+  fb::ui::MenuItem* subMenuItemLanguage = nullptr;
+  fb::ui::MenuItem* subMenuItemFileOption = nullptr;
+
+  // The select-source window.
+  fb::ui::Window* twainSelectSourceWindow = nullptr;
+  fb::ui::TextField* twainSelectSourceScannerType = nullptr;
+  fb::ui::Button* twainSelectSourceOK = nullptr;
+  fb::ui::Button* twainSelectSourceCancel = nullptr;
+  fb::ui::TableView* _tableViewSelectSource = nullptr;
+  fb::ui::TableView* _tableViewTWAIN = nullptr;
+
+  // The main window's panes.
+  fb::ui::TableView* _tableViewMain = nullptr;
+  fb::ui::ScrollView* thumbnailView = nullptr;
+  fb::ui::ScrollView* showImageScrollView = nullptr;
+  fb::ui::SplitView* feederBenchSplitView = nullptr;
+  // The preview; the view that the interface resource puts into showImageScrollView until
+  // the preview class is there is previewView.
+  ImageView* mImageView = nullptr;
+  fb::ui::View* previewView = nullptr;
+
+ private:
+  Paths paths_;
+  fb::RunLoop& runLoop_;
+  fb::ui::Presenter& presenter_;
+  std::unique_ptr<ZvOutputLog> outputLog_;
+  std::unique_ptr<InterfaceResource> interface_;
+  std::unique_ptr<SourceChooserTables> chooserTables_;
+  fb::ui::Window* window_ = nullptr;
+  bool terminated_ = false;
+};

@@ -1,0 +1,94 @@
+#include "platform/ui/Controls.h"
+
+namespace fb::ui {
+
+void Button::press() {
+  if (enabled_ && !isHidden() && action_) action_(this);
+}
+
+std::string ComboBox::itemObjectValueAtIndex(int index) const {
+  if (index < 0 || index >= numberOfItems()) return "";
+  return items_[index];
+}
+
+void ComboBox::addItemWithObjectValue(std::string value) {
+  items_.push_back(std::move(value));
+  changed("items");
+}
+
+void ComboBox::addItemsWithObjectValues(const std::vector<std::string>& values) {
+  if (values.empty()) return;
+  items_.insert(items_.end(), values.begin(), values.end());
+  changed("items");
+}
+
+void ComboBox::insertItemWithObjectValue(std::string value, int index) {
+  if (index < 0 || index > numberOfItems()) index = numberOfItems();
+  items_.insert(items_.begin() + index, std::move(value));
+  if (selected_ >= index) ++selected_;
+  changed("items");
+}
+
+void ComboBox::removeItemAtIndex(int index) {
+  if (index < 0 || index >= numberOfItems()) return;
+  items_.erase(items_.begin() + index);
+  changed("items");
+  if (selected_ == index) {
+    selected_ = -1;
+    changed("selectedIndex");
+  } else if (selected_ > index) {
+    --selected_;
+    changed("selectedIndex");
+  }
+}
+
+void ComboBox::removeAllItems() {
+  if (items_.empty()) return;
+  items_.clear();
+  changed("items");
+  assign(selected_, -1, "selectedIndex");
+}
+
+void ComboBox::setItemObjectValue(int index, std::string value) {
+  if (index < 0 || index >= numberOfItems()) return;
+  if (items_[index] == value) return;
+  items_[index] = std::move(value);
+  changed("items");
+  if (selected_ == index) setStringValue(items_[index]);
+}
+
+void ComboBox::selectItemAtIndex(int index) {
+  if (index < 0 || index >= numberOfItems()) {
+    assign(selected_, -1, "selectedIndex");
+    return;
+  }
+  assign(selected_, index, "selectedIndex");
+  setStringValue(items_[index]);
+}
+
+void ComboBox::deselectItemAtIndex(int index) {
+  if (index == selected_) assign(selected_, -1, "selectedIndex");
+}
+
+void ComboBox::userSelect(int index) {
+  if (!enabled_ || index < 0 || index >= numberOfItems()) return;
+  selectItemAtIndex(index);
+  if (action_) action_(this);
+}
+
+void TextField::userType(std::string text) {
+  if (!enabled_ || !editable_) return;
+  if (text == stringValue()) return;
+  setStringValue(std::move(text));
+  textDidChange();
+}
+
+bool TextField::userEndEditing() {
+  if (!enabled_ || !editable_) return false;
+  if (!textShouldEndEditing()) return false;
+  textDidEndEditing();
+  if (action_) action_(this);
+  return true;
+}
+
+}  // namespace fb::ui
