@@ -100,16 +100,16 @@ TEST(ZvOutputLog, TwoRunsAppendToTheSameFile) {
 TEST(ZvOutputLog, DeletedFileIsCreatedAgainAndRemovedFolderDropsTheRecord) {
   LogFixture f;
   auto log = f.makeLog("DebugLevel 3");
+  fb::ConsoleCapture console;
   log->outputDebugLog("one", "", 1, -1, 0);
   fs::remove(f.logFile);
   log->outputDebugLog("two", "", 1, -1, 0);
   EXPECT_EQ(fbtest::readFile(f.logFile), record(f.stamp, "two"));
 
   fs::remove_all(f.folder);
-  fb::ConsoleCapture console;
   log->outputDebugLog("three", "", 1, -1, 0);  // dropped silently, still on the console
   EXPECT_FALSE(fs::exists(f.folder));
-  EXPECT_EQ(console.lines(), std::vector<std::string>{"three"});
+  EXPECT_EQ(console.lines(), (std::vector<std::string>{"one", "two", "three"}));
   EXPECT_FALSE(log->logWritting);
 }
 
