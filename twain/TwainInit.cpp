@@ -1,0 +1,60 @@
+#include "twain/TwainInit.h"
+
+#include "app/AppDelegate.h"
+#include "app/EditionTable.h"
+#include "log/Log.h"
+#include "platform/twain/PascalString.h"
+#include "twain/TWAINHandler.h"
+
+CallbackAction callbackActionFor(TW_UINT16 msg) {
+  switch (msg) {
+    case MSG_XFERREADY:
+      return CallbackAction::XferReady;
+    case MSG_CLOSEDSREQ:
+    case MSG_CLOSEDSOK:
+      return CallbackAction::CloseRequest;
+    default:
+      return CallbackAction::None;
+  }
+}
+
+void AppDelegate::TwainInit() {
+  fblog::entry("TwainInit");
+  if (!gTWAINHandler) {
+    const EditionInfo& edition = currentEdition();
+    TW_STR32 manufacturer, family, product, version;
+    fb::twain::toPascal(manufacturer, edition.twainManufacturer);
+    fb::twain::toPascal(family, edition.twainProductFamily);
+    fb::twain::toPascal(product, edition.twainProductName);
+    fb::twain::toPascal(version, edition.twainVersion);
+    gTWAINHandler = new TWAINHandler(manufacturer, family, product, version);
+    if (edition.logsSessionCreation) {
+      fblog::event("TwainInit", "gTWAINHandler COMPANYNAME_TESSALINE");
+    }
+  }
+  gCallbackTarget = this;
+  // Opens the manager; the result is not examined, as a missing manager shows up as an empty
+  // source list right after.
+  gTWAINHandler->RegisterCallback(TWAINCallback, this);
+  fblog::exit("TwainInit");
+}
+
+extern "C" TW_UINT16 TWAINCallback(pTW_IDENTITY, pTW_IDENTITY, TW_UINT32, TW_UINT16, TW_UINT16 MSG,
+                                   TW_MEMREF) {
+  AppDelegate* target = gCallbackTarget;
+  CallbackAction action = callbackActionFor(MSG);
+  if (!target || action == CallbackAction::None) return TWRC_SUCCESS;
+  // The target is looked up again when the task runs: an application object that has gone
+  // in the meantime gets nothing.
+  target->runLoop().postDelayed(
+      [target, action] {
+        if (gCallbackTarget != target) return;
+        if (action == CallbackAction::XferReady) {
+          target->xferReady(nullptr);
+        } else {
+          target->closeRequest(nullptr);
+        }
+      },
+      kCallbackDelay);
+  return TWRC_SUCCESS;
+}
