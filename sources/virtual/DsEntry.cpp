@@ -1,0 +1,50 @@
+// The plugin's one exported symbol. The source object lives as long as the plugin is loaded;
+// the plugin finds its own bundle from where it was loaded.
+
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <mutex>
+
+#include "platform/twain/TwainTypes.h"
+#include "sources/virtual/FolderFeed.h"
+#include "sources/virtual/PrivateFolder.h"
+#include "sources/virtual/VirtualSource.h"
+
+extern "C" TW_UINT16 DS_Entry(pTW_IDENTITY pOrigin, TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG,
+                              TW_MEMREF pData);
+
+namespace {
+
+using namespace fb::virtualfeeder;
+
+// "…/NAME.ds/Versions/A", the folder that holds this plugin's binary.
+std::string contentsFolder() {
+  Dl_info info{};
+  if (!dladdr(reinterpret_cast<void*>(&DS_Entry), &info) || !info.dli_fname) return ".";
+  std::error_code ec;
+  auto binary = std::filesystem::absolute(info.dli_fname, ec);
+  return (ec ? std::filesystem::path(info.dli_fname) : binary).parent_path().string();
+}
+
+VirtualSource& theSource() {
+  static VirtualSource source(SourceEnvironment{
+      contentsFolder(), [](std::string* error) { return userPrivateFolder(error); },
+      std::shared_ptr<const ImageDecoder>(makeImageDecoder()), makeSetupUi()});
+  return source;
+}
+
+std::recursive_mutex& entryMutex() {
+  static std::recursive_mutex m;
+  return m;
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) TW_UINT16 DS_Entry(pTW_IDENTITY pOrigin,
+                                                                     TW_UINT32 DG, TW_UINT16 DAT,
+                                                                     TW_UINT16 MSG,
+                                                                     TW_MEMREF pData) {
+  std::lock_guard lock(entryMutex());
+  return theSource().entry(pOrigin, DG, DAT, MSG, pData);
+}

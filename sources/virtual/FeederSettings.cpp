@@ -1,0 +1,209 @@
+#include "sources/virtual/FeederSettings.h"
+
+#include <strings.h>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <locale>
+#include <sstream>
+
+#include "platform/foundation/Console.h"
+
+namespace fb::virtualfeeder {
+
+namespace {
+
+using fb::plist::Dictionary;
+using fb::plist::Value;
+
+// A value as a short text for console lines.
+std::string describe(const Value& v) {
+  const auto& s = v.storage();
+  if (auto p = std::get_if<std::int64_t>(&s)) return std::to_string(*p);
+  if (auto p = std::get_if<double>(&s)) {
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << *p;
+    return out.str();
+  }
+  if (auto p = std::get_if<bool>(&s)) return *p ? "true" : "false";
+  if (auto p = std::get_if<std::string>(&s)) return "\"" + p->substr(0, 64) + "\"";
+  return "a value of another type";
+}
+
+void refuse(const std::string& key, const Value& v, const std::string& why) {
+  fb::consolef("Zelvora Virtual Feeder: setting \"%s\" = %s refused (%s); using the default",
+               key.c_str(), describe(v).c_str(), why.c_str());
+}
+
+// A string counts as a number when it starts with one (after blanks), as the platform's
+// intValue reads it; "abc" is no number at all, so it is refused rather than read as 0.
+std::optional<std::int64_t> lenientInteger(const Value& v) {
+  if (auto p = std::get_if<std::string>(&v.storage())) {
+    const char* begin = p->c_str();
+    char* end = nullptr;
+    errno = 0;
+    long long n = std::strtoll(begin, &end, 10);
+    if (end == begin || errno == ERANGE) return std::nullopt;
+    return static_cast<std::int64_t>(n);
+  }
+  if (auto p = std::get_if<double>(&v.storage())) {
+    if (!std::isfinite(*p) || std::fabs(*p) > 9.0e18) return std::nullopt;
+  }
+  return v.integer();
+}
+
+std::optional<double> lenientReal(const Value& v) {
+  if (auto p = std::get_if<std::string>(&v.storage())) {
+    std::istringstream in(*p);
+    in.imbue(std::locale::classic());
+    double d = 0;
+    in >> d;
+    if (in.fail()) return std::nullopt;
+    return d;
+  }
+  return v.real();
+}
+
+std::optional<bool> lenientBool(const Value& v) {
+  if (auto p = std::get_if<bool>(&v.storage())) return *p;
+  if (auto p = std::get_if<std::string>(&v.storage())) {
+    for (const char* yes : {"true", "yes"})
+      if (strcasecmp(p->c_str(), yes) == 0) return true;
+    for (const char* no : {"false", "no"})
+      if (strcasecmp(p->c_str(), no) == 0) return false;
+  }
+  auto n = lenientInteger(v);
+  if (!n) return std::nullopt;
+  return *n != 0;
+}
+
+std::optional<std::int64_t> readInteger(const Dictionary& d, const std::string& key,
+                                        std::int64_t min, std::int64_t max) {
+  const Value* v = fb::plist::find(d, key);
+  if (!v) return std::nullopt;
+  auto n = lenientInteger(*v);
+  if (!n) {
+    refuse(key, *v, "not a number");
+    return std::nullopt;
+  }
+  if (*n < min || *n > max) {
+    refuse(key, *v, "allowed " + std::to_string(min) + " to " + std::to_string(max));
+    return std::nullopt;
+  }
+  return n;
+}
+
+std::optional<bool> readBool(const Dictionary& d, const std::string& key) {
+  const Value* v = fb::plist::find(d, key);
+  if (!v) return std::nullopt;
+  auto b = lenientBool(*v);
+  if (!b) refuse(key, *v, "not a boolean");
+  return b;
+}
+
+std::optional<double> readResolution(const Dictionary& d, const std::string& key) {
+  const Value* v = fb::plist::find(d, key);
+  if (!v) return std::nullopt;
+  auto r = lenientReal(*v);
+  if (!r) {
+    refuse(key, *v, "not a number");
+    return std::nullopt;
+  }
+  if (!std::isfinite(*r) || *r < 1.0 || *r > kMaxResolution) {
+    refuse(key, *v, "allowed 1 to 25000 dots per inch");
+    return std::nullopt;
+  }
+  return r;
+}
+
+}  // namespace
+
+std::int64_t a4Width(double dpi) {
+  return std::llround(8.2677 * dpi);
+}
+std::int64_t a4Length(double dpi) {
+  return std::llround(11.6929 * dpi);
+}
+
+FeederSettings settingsFromDefaults(const Dictionary& d) {
+  FeederSettings s;
+  auto setInt = [&](const char* key, std::int64_t& field, std::int64_t min, std::int64_t max) {
+    if (auto n = readInteger(d, key, min, max)) field = *n;
+  };
+  auto setBool = [&](const char* key, bool& field) {
+    if (auto b = readBool(d, key)) field = *b;
+  };
+
+  // The program may store any language index; out of range means English when texts are picked.
+  if (const Value* v = fb::plist::find(d, "Language")) {
+    if (auto n = lenientInteger(*v))
+      s.language = *n;
+    else
+      refuse("Language", *v, "not a number");
+  }
+  setInt("PageCount", s.pageCount, 0, kMaxPageCount);
+  std::int64_t pixelType = static_cast<int>(s.pixelType);
+  setInt("PixelType", pixelType, 0, 2);
+  s.pixelType = static_cast<PixelType>(pixelType);
+  if (auto r = readResolution(d, "XResolution")) s.xResolution = *r;
+  if (auto r = readResolution(d, "YResolution")) s.yResolution = *r;
+  s.imageWidth = a4Width(s.xResolution);
+  s.imageLength = a4Length(s.yResolution);
+  setInt("ImageWidth", s.imageWidth, 1, kMaxPageSide);
+  setInt("ImageLength", s.imageLength, 1, kMaxPageSide);
+  setInt("RowsPerStrip", s.rowsPerStrip, 0, kMaxPageSide);
+  setInt("RowPadding", s.rowPadding, 0, kMaxRowPadding);
+  if (const Value* v = fb::plist::find(d, "ImageFolder")) {
+    if (auto p = v->string())
+      s.imageFolder = *p;
+    else
+      refuse("ImageFolder", *v, "not a text");
+  }
+  setInt("CancelPage", s.cancelPage, 0, kMaxPageCount);
+  setInt("FailPage", s.failPage, 0, kMaxPageCount);
+  setInt("FailAfterRows", s.failAfterRows, 0, kMaxPageSide * 2);
+  setBool("ZeroRowStrips", s.zeroRowStrips);
+  setInt("ExtraRows", s.extraRows, 0, kMaxPageSide);
+  setBool("RefuseOpen", s.refuseOpen);
+  setBool("RefuseEnable", s.refuseEnable);
+  setBool("RefuseEnableUIOnly", s.refuseEnableUIOnly);
+  if (const Value* v = fb::plist::find(d, "SetupLanguage")) {
+    if (auto n = lenientInteger(*v))
+      s.setupLanguage = *n;
+    else
+      refuse("SetupLanguage", *v, "not a number");
+  }
+  setBool("SetupAnnouncesTransfer", s.setupAnnouncesTransfer);
+  if (const Value* v = fb::plist::find(d, "SetupCloseMessage")) {
+    const std::string* text = v->string();
+    if (text && *text == "ok")
+      s.setupCloseMessage = SetupClose::Ok;
+    else if (text && *text == "req")
+      s.setupCloseMessage = SetupClose::Request;
+    else
+      refuse("SetupCloseMessage", *v, "\"ok\" or \"req\"");
+  }
+  return s;
+}
+
+FeederSettings loadFeederSettings(const std::string& settingsPath) {
+  std::error_code ec;
+  if (!std::filesystem::exists(settingsPath, ec)) return FeederSettings{};
+  auto root = fb::plist::readDictionaryFile(settingsPath);
+  if (!root) {
+    fb::consolef("Zelvora Virtual Feeder: settings file %s is unreadable; using the defaults",
+                 settingsPath.c_str());
+    return FeederSettings{};
+  }
+  const Dictionary* defaults = fb::plist::dictionaryFor(*root, "Default");
+  if (!defaults) {
+    fb::consolef("Zelvora Virtual Feeder: settings file %s has no \"Default\"; using the defaults",
+                 settingsPath.c_str());
+    return FeederSettings{};
+  }
+  return settingsFromDefaults(*defaults);
+}
+
+}  // namespace fb::virtualfeeder

@@ -1,0 +1,25 @@
+// TIFF pages for the file transfer, through the platform's encoder.
+
+#include "platform/image/Encoders.h"
+#include "sources/virtual/PageFile.h"
+
+namespace fb::virtualfeeder {
+
+bool tiffEncodingAvailable() {
+  return true;
+}
+
+std::optional<std::vector<std::uint8_t>> encodePageTiff(const Page& page, std::string* error) {
+  const PageGeometry& g = page.geometry();
+  auto bitmap = fb::image::Bitmap::createPacked(g.width, g.height, bitsPerPixel(g.pixelType));
+  if (!bitmap || bitmap->bytesPerRow() != g.bytesPerLine()) {
+    if (error) *error = "not enough memory for the page";
+    return std::nullopt;
+  }
+  for (std::int64_t y = 0; y < g.height; ++y) page.renderRow(y, bitmap->row(y));
+  fb::image::TiffPage tiff{bitmap.get(), g.xResolution, g.yResolution, {}, {}};
+  return fb::image::encodeTiff(std::span<const fb::image::TiffPage>(&tiff, 1),
+                               fb::image::TiffCompression::None, error);
+}
+
+}  // namespace fb::virtualfeeder

@@ -1,0 +1,256 @@
+#include "sources/virtual/VirtualSource.h"
+
+#include <cstring>
+
+#include "platform/foundation/Console.h"
+#include "sources/virtual/GeneratedPage.h"
+#include "sources/virtual/SettingsFile.h"
+#include "sources/virtual/SourceIdentity.h"
+
+namespace fb::virtualfeeder {
+
+namespace {
+constexpr unsigned inStates(std::initializer_list<int> states) {
+  unsigned mask = 0;
+  for (int s : states) mask |= 1u << s;
+  return mask;
+}
+constexpr VirtualSource::Result ok() {
+  return {TWRC_SUCCESS, TWCC_SUCCESS};
+}
+constexpr VirtualSource::Result failure(TW_UINT16 cc) {
+  return {TWRC_FAILURE, cc};
+}
+}  // namespace
+
+// The setup dialog's view of the source.
+class VirtualSource::Host final : public SetupHost {
+ public:
+  explicit Host(VirtualSource& source) : source_(source) {}
+  const FeederSettings& settings() const override { return source_.settings_; }
+  std::string resourcesFolder() const override {
+    return source_.env_.contentsFolder + "/Resources";
+  }
+  bool updateSettings(const fb::plist::Dictionary& changes) override {
+    return updateDefaults(source_.settingsPath(), changes);
+  }
+  void finish(SetupOutcome outcome) override { source_.finishSetup(outcome); }
+
+ private:
+  VirtualSource& source_;
+};
+
+// Every triplet the source answers, with the states it is valid in and whether it needs a
+// data record.
+struct VirtualSource::Triplet {
+  TW_UINT32 dg;
+  TW_UINT16 dat;
+  TW_UINT16 msg;
+  unsigned states;
+  bool needsData;
+  Result (VirtualSource::*handler)(pTW_IDENTITY, void*);
+};
+
+const VirtualSource::Triplet* VirtualSource::findTriplet(TW_UINT32 dg, TW_UINT16 dat,
+                                                         TW_UINT16 msg) {
+  using V = VirtualSource;
+  static const Triplet kTriplets[] = {
+      {DG_CONTROL, DAT_IDENTITY, MSG_GET, inStates({3, 4, 5, 6, 7}), true, &V::identityGet},
+      {DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, inStates({3}), true, &V::openDs},
+      {DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, inStates({4}), false, &V::closeDs},
+      {DG_CONTROL, DAT_ENTRYPOINT, MSG_SET, inStates({3, 4}), true, &V::entryPointSet},
+      {DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, inStates({4}), true, &V::enableDs},
+      {DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDSUIONLY, inStates({4}), true, &V::enableDsUiOnly},
+      {DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, inStates({5}), false, &V::disableDs},
+      {DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, inStates({5, 6, 7}), false, &V::processEvent},
+      {DG_CONTROL, DAT_XFERGROUP, MSG_GET, inStates({4, 5, 6}), true, &V::xferGroupGet},
+      {DG_CONTROL, DAT_SETUPMEMXFER, MSG_GET, inStates({4, 5, 6}), true, &V::setupMemXferGet},
+      {DG_CONTROL, DAT_SETUPFILEXFER, MSG_GET, inStates({4, 5, 6}), true, &V::setupFileXferGet},
+      {DG_CONTROL, DAT_SETUPFILEXFER, MSG_GETDEFAULT, inStates({4, 5, 6}), true,
+       &V::setupFileXferGetDefault},
+      {DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, inStates({4, 6}), true, &V::setupFileXferSet},
+      {DG_CONTROL, DAT_PENDINGXFERS, MSG_GET, inStates({4, 5, 6, 7}), true, &V::pendingGet},
+      {DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, inStates({6, 7}), true, &V::pendingEndXfer},
+      {DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, inStates({6}), true, &V::pendingReset},
+      {DG_IMAGE, DAT_IMAGEINFO, MSG_GET, inStates({6, 7}), true, &V::imageInfoGet},
+      {DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, inStates({6, 7}), true, &V::imageMemXferGet},
+      {DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, inStates({6}), false, &V::imageFileXferGet},
+  };
+  for (const Triplet& t : kTriplets)
+    if (t.dg == dg && t.dat == dat && t.msg == msg) return &t;
+  return nullptr;
+}
+
+VirtualSource::VirtualSource(SourceEnvironment environment)
+    : env_(std::move(environment)), host_(std::make_unique<Host>(*this)) {
+  if (!env_.setupUi) env_.setupUi = std::make_unique<HeadlessSetupUi>();
+}
+
+VirtualSource::~VirtualSource() {
+  if (setupShowing_) env_.setupUi->dismiss();
+}
+
+TW_UINT16 VirtualSource::entry(pTW_IDENTITY origin, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg,
+                               TW_MEMREF data) {
+  // The status query reports the previous triplet's condition and changes nothing.
+  if (dg == DG_CONTROL && dat == DAT_STATUS && msg == MSG_GET) {
+    if (!data) return TWRC_FAILURE;
+    auto* status = static_cast<TW_STATUS*>(data);
+    status->ConditionCode = condition_;
+    status->Reserved = 0;
+    return TWRC_SUCCESS;
+  }
+  Result result;
+  const Triplet* t = findTriplet(dg, dat, msg);
+  if (!t)
+    result = failure(TWCC_BADPROTOCOL);
+  else if (!(t->states & (1u << state_)))
+    result = failure(TWCC_SEQERROR);
+  else if (t->needsData && !data)
+    result = failure(TWCC_BADVALUE);
+  else
+    result = (this->*(t->handler))(origin, data);
+  condition_ = result.cc;
+  return result.rc;
+}
+
+VirtualSource::Result VirtualSource::identityGet(pTW_IDENTITY, void* data) {
+  fillIdentity(*static_cast<TW_IDENTITY*>(data), identityNamesFrom(infoPlistPath()));
+  return ok();
+}
+
+VirtualSource::Result VirtualSource::openDs(pTW_IDENTITY origin, void* data) {
+  settings_ = loadFeederSettings(settingsPath());
+  if (settings_.refuseOpen) return failure(TWCC_CHECKDEVICEONLINE);
+  appIdentity_ = origin ? *origin : TW_IDENTITY{};
+  ownIdentity_ = *static_cast<TW_IDENTITY*>(data);
+  fileName_.clear();
+  fileFormat_ = PageFileFormat::Bmp;
+  state_ = 4;
+  return ok();
+}
+
+VirtualSource::Result VirtualSource::closeDs(pTW_IDENTITY, void*) {
+  entryPoint_ = TW_ENTRYPOINT{};
+  state_ = 3;
+  return ok();
+}
+
+VirtualSource::Result VirtualSource::entryPointSet(pTW_IDENTITY, void* data) {
+  entryPoint_ = *static_cast<TW_ENTRYPOINT*>(data);
+  return ok();
+}
+
+VirtualSource::Result VirtualSource::enableDs(pTW_IDENTITY, void*) {
+  // The program always asks for no dialog; with ShowUI set the feeder scans at once all the same.
+  settings_ = loadFeederSettings(settingsPath());
+  if (settings_.refuseEnable) return failure(TWCC_OPERATIONERROR);
+  if (!loadFeeder()) return failure(TWCC_NOMEDIA);
+  notify(MSG_XFERREADY);
+  return ok();
+}
+
+VirtualSource::Result VirtualSource::enableDsUiOnly(pTW_IDENTITY, void*) {
+  settings_ = loadFeederSettings(settingsPath());
+  if (settings_.refuseEnableUIOnly) return failure(TWCC_OPERATIONERROR);
+  state_ = 5;
+  setupShowing_ = true;
+  // The dialog may finish inside show(); finishSetup() then moves the state on.
+  if (!env_.setupUi->show(*host_)) {
+    setupShowing_ = false;
+    state_ = 4;
+    return failure(TWCC_OPERATIONERROR);
+  }
+  return ok();
+}
+
+void VirtualSource::finishSetup(SetupOutcome outcome) {
+  if (!setupShowing_ || state_ != 5) return;
+  setupShowing_ = false;
+  switch (outcome) {
+    case SetupOutcome::Ok:
+      notify(MSG_CLOSEDSOK);
+      break;
+    case SetupOutcome::CloseRequest:
+      notify(MSG_CLOSEDSREQ);
+      break;
+    case SetupOutcome::Transfer:
+      settings_ = loadFeederSettings(settingsPath());  // the dialog may have changed them
+      if (loadFeeder()) {
+        notify(MSG_XFERREADY);
+      } else {
+        fb::console("Zelvora Virtual Feeder: no pages to transfer; closing the setup");
+        notify(MSG_CLOSEDSREQ);
+      }
+      break;
+  }
+}
+
+VirtualSource::Result VirtualSource::disableDs(pTW_IDENTITY, void*) {
+  if (setupShowing_) {
+    setupShowing_ = false;
+    env_.setupUi->dismiss();
+  }
+  emptyFeeder();
+  state_ = 4;
+  return ok();
+}
+
+// This platform's events never belong to the source.
+VirtualSource::Result VirtualSource::processEvent(pTW_IDENTITY, void*) {
+  return {TWRC_NOTDSEVENT, TWCC_SUCCESS};
+}
+
+VirtualSource::Result VirtualSource::xferGroupGet(pTW_IDENTITY, void* data) {
+  *static_cast<TW_UINT32*>(data) = DG_IMAGE;
+  return ok();
+}
+
+void VirtualSource::notify(TW_UINT16 msg) {
+  if (!entryPoint_.DSM_Entry) {
+    fb::consolef("Zelvora Virtual Feeder: no manager entry point to send message 0x%04x", msg);
+    return;
+  }
+  entryPoint_.DSM_Entry(&ownIdentity_, &appIdentity_, DG_CONTROL, DAT_NULL, msg, nullptr);
+}
+
+PageGeometry VirtualSource::configuredGeometry() const {
+  PageGeometry g;
+  g.width = settings_.imageWidth;
+  g.height = settings_.imageLength;
+  g.pixelType = settings_.pixelType;
+  g.xResolution = settings_.xResolution;
+  g.yResolution = settings_.yResolution;
+  return g;
+}
+
+bool VirtualSource::loadFeeder() {
+  emptyFeeder();
+  if (!settings_.imageFolder.empty())
+    feed_ =
+        std::make_unique<FolderFeed>(settings_.imageFolder, settings_.pixelType,
+                                     settings_.xResolution, settings_.yResolution, env_.decoder);
+  else
+    feed_ = std::make_unique<GeneratedFeed>(configuredGeometry(),
+                                            static_cast<std::size_t>(settings_.pageCount));
+  if (feed_->count() == 0) {
+    fb::console("Zelvora Virtual Feeder: the feeder is empty");
+    feed_.reset();
+    return false;
+  }
+  pending_ = feed_->count();
+  state_ = 6;
+  return true;
+}
+
+void VirtualSource::emptyFeeder() {
+  feed_.reset();
+  page_.reset();
+  strips_.reset();
+  pending_ = 0;
+  pageIndex_ = 0;
+  pageBroken_ = false;
+  transferEnded_ = false;
+}
+
+}  // namespace fb::virtualfeeder
