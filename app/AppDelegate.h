@@ -163,6 +163,22 @@ class AppDelegate : public fb::ui::WindowDelegate {
   void addOtherOptionsItemtoMenu(const LanguageFolderRef& folder);
   void initialApplicationUserInterface();
 
+  // ---- settings/ and l10n/ ---------------------------------------------------------------
+  // The save-folder text (settings/AppDelegate+SaveFolder.cpp).
+  // Scan start, after profileFolderName took the field's text: sets saveImageName and
+  // createFolerprofileFolderName; creates the folder when the text ends in "/".
+  void splitSaveFolderAtScanStart();
+  // Before the folder dialog: profileFolderName becomes the field's text and saveImageName
+  // its base name ("Image" for a text ending in "/" or an empty one).
+  void refreshSaveImageName();
+  // After the folder dialog with the chosen folder: profileFolderName and the field become
+  // folder + "/" + saveImageName.
+  void joinChosenSaveFolder(const std::string& folder);
+  // The start-up text when the profile names no folder: home/Documents + "/Image".
+  static std::string defaultSaveFolderText();
+  // The key of this user's settings with the chosen model: login name + "/" + model.
+  std::string profileEntryKey() const;
+
   // ---- Page list, preview and commands (ui/) ---------------------------------------------
   void GetImageFromImageFolder();
   // The page list's table data source and delegate (_tableViewMain). The chooser's two
