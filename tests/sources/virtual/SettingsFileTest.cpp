@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Console.h"
+#include "sources/virtual/SettingsFile.h"
+#include "support/TempDir.h"
+
+using namespace fb::virtualfeeder;
+using fb::plist::Dictionary;
+
+TEST(SettingsFile, ChangesKeepEveryOtherKey) {
+  fbtest::TempDir dir;
+  std::string path = dir.file("zvscan.plist");
+  Dictionary original{
+      {"Default",
+       Dictionary{{"Language", 5}, {"PageCount", 3}, {"Custom", fb::plist::Data{1, 2, 3}}}},
+      {"Other", Dictionary{{"Kept", "yes"}}},
+      {"Version", 2.5}};
+  ASSERT_TRUE(fb::plist::writeDictionaryFile(path, original));
+  ASSERT_TRUE(updateDefaults(path, {{"Language", 2}, {"NewKey", true}}));
+  Dictionary expected = original;
+  (*expected["Default"].dictionary())["Language"] = 2;
+  (*expected["Default"].dictionary())["NewKey"] = true;
+  EXPECT_EQ(fb::plist::readDictionaryFile(path), expected);
+}
+
+TEST(SettingsFile, AMissingFileOrDefaultIsCreated) {
+  fbtest::TempDir dir;
+  std::string path = dir.file("zvscan.plist");
+  ASSERT_TRUE(updateDefaults(path, {{"Language", 7}}));
+  EXPECT_EQ(fb::plist::readDictionaryFile(path),
+            (Dictionary{{"Default", Dictionary{{"Language", 7}}}}));
+
+  ASSERT_TRUE(fb::plist::writeDictionaryFile(path, {{"Root", 1}}));
+  ASSERT_TRUE(updateDefaults(path, {{"Language", 8}}));
+  EXPECT_EQ(fb::plist::readDictionaryFile(path),
+            (Dictionary{{"Root", 1}, {"Default", Dictionary{{"Language", 8}}}}));
+}
+
+TEST(SettingsFile, UnusableFilesAreLeftAsTheyAre) {
+  fbtest::TempDir dir;
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"garbage", "\x01\x02 definitely not a plist"},
+      {"array root", "<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>"},
+      {"default not a dictionary",
+       "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Default</key><string>x</string>"
+       "</dict></plist>"},
+  };
+  for (const auto& c : cases) {
+    std::string path = dir.file(std::string(c.name) + ".plist");
+    fbtest::writeFile(path, c.bytes);
+    fb::ConsoleCapture console;
+    EXPECT_FALSE(updateDefaults(path, {{"Language", 1}})) << c.name;
+    EXPECT_EQ(fbtest::readFile(path), c.bytes) << c.name;
+    EXPECT_EQ(console.lines().size(), 1u) << c.name;
+  }
+  fb::ConsoleCapture console;
+  EXPECT_FALSE(updateDefaults(dir.file("no/such/folder/zvscan.plist"), {{"Language", 1}}));
+  EXPECT_TRUE(console.contains("cannot write"));
+}
