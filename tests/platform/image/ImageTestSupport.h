@@ -146,6 +146,8 @@ struct BmpSpec {
   int bits = 24;
   std::vector<std::array<std::uint8_t, 3>> palette;  // RGB entries
   std::int32_t ppmX = 0, ppmY = 0;
+  std::uint32_t compression = 0;     // 3: channel masks follow the header
+  std::vector<std::uint32_t> masks;  // red, green, blue
   // Rows top-down as the page shows them, each holding the row's packed pixel bytes in file
   // order (indices, or blue-green-red for 24 bits, blue-green-red-x for 32).
   std::vector<Bytes> rows;
@@ -153,7 +155,8 @@ struct BmpSpec {
 inline Bytes buildBmp(const BmpSpec& s) {
   const std::int64_t absH = s.height < 0 ? -std::int64_t(s.height) : s.height;
   const std::int64_t stride = ((std::int64_t(s.bits) * s.width + 31) / 32) * 4;
-  const std::uint32_t offBits = 14 + 40 + 4 * static_cast<std::uint32_t>(s.palette.size());
+  const std::uint32_t offBits = 14 + 40 + 4 * static_cast<std::uint32_t>(s.masks.size()) +
+                                4 * static_cast<std::uint32_t>(s.palette.size());
   Bytes b{'B', 'M'};
   put32(b, static_cast<std::uint32_t>(offBits + stride * absH));
   put32(b, 0);
@@ -163,12 +166,13 @@ inline Bytes buildBmp(const BmpSpec& s) {
   put32(b, static_cast<std::uint32_t>(s.height));
   put16(b, 1);
   put16(b, static_cast<std::uint32_t>(s.bits));
-  put32(b, 0);
+  put32(b, s.compression);
   put32(b, static_cast<std::uint32_t>(stride * absH));
   put32(b, static_cast<std::uint32_t>(s.ppmX));
   put32(b, static_cast<std::uint32_t>(s.ppmY));
   put32(b, static_cast<std::uint32_t>(s.palette.size()));
   put32(b, 0);
+  for (std::uint32_t m : s.masks) put32(b, m);
   for (const auto& c : s.palette) {
     b.push_back(c[2]);
     b.push_back(c[1]);
