@@ -1,0 +1,21 @@
+#pragma once
+// The maker and model rewrites of a just-written file, in the editions that state the scanner
+// (2 and 3); every other edition leaves the file alone. Neither reports a failure: a file that
+// cannot be read or rewritten stays as its writer left it. Each writes atomically.
+
+#include <string>
+
+#include "output/OutputServices.h"
+
+// True in the editions whose files carry the scanner's maker and model.
+bool editionRewritesMetadata(int editionCode);
+
+// A JPEG or TIFF file: Make and Model (Exif and TIFF) from the model name; the pixels and
+// everything else stay.
+void replaceExifInfo(OutputServices& services, const std::string& path,
+                     const std::string& modelName);
+
+// A PDF file: the producer text patched in place with the model (see ProducerPatch.h); the
+// console says what was found.
+void replacePDFProducer(OutputServices& services, const std::string& path,
+                        const std::string& modelName);

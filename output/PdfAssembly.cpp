@@ -1,0 +1,92 @@
+#include "output/PdfAssembly.h"
+
+#include <exception>
+#include <vector>
+
+#include "log/Log.h"
+#include "output/ExceptionReport.h"
+#include "output/FileWrite.h"
+#include "output/FolderEntries.h"
+#include "output/RasterEncoder.h"
+#include "platform/image/ImageSource.h"
+#include "platform/pdf/PdfDocument.h"
+
+namespace {
+
+// Adds the image file at `path` as the page at `index`; false when it does not decode.
+bool insertImagePage(fb::pdf::PdfDocument& document, std::size_t index, const std::string& path) {
+  auto source = fb::image::ImageSource::open(path);
+  if (!source || source->count() == 0) return false;
+  auto properties = source->propertiesAt(0);
+  if (!properties || properties->pixelWidth <= 0 || properties->pixelHeight <= 0) return false;
+  const double width =
+      pointsForResolution(properties->pixelWidth, properties->dpiWidth.value_or(72));
+  const double height =
+      pointsForResolution(properties->pixelHeight, properties->dpiHeight.value_or(72));
+
+  // A JPEG goes in as its own bytes: the pixels are never decoded or encoded again.
+  if (source->format() == fb::image::Format::JPEG &&
+      document.insertJpegPage(index, source->bytes(), width, height))
+    return true;
+
+  auto bitmap = source->bitmapAt(0);
+  if (!bitmap) return false;
+  fb::pdf::RawPixels pixels{bitmap->bitmapData(), bitmap->pixelsWide(), bitmap->pixelsHigh(),
+                            bitmap->bitsPerPixel(), bitmap->bytesPerRow()};
+  return document.insertRawPage(index, pixels, width, height);
+}
+
+int writeDocument(const fb::pdf::PdfDocument& document, const std::string& path) {
+  auto bytes = document.write();
+  if (!bytes) return -2;
+  return writeFileAtomically(path, bytes->data(), bytes->size()) == WriteStatus::Written ? 1 : -2;
+}
+
+// The exception rule of both assemblers: treated as lack of memory.
+int crashed(OutputServices& services, const char* operation, std::exception_ptr exception) {
+  services.showMemoryNotEnoughMessage();
+  reportException(exception);
+  fblog::event(operation, "--Crash--");
+  return -1;
+}
+
+void addPages(fb::pdf::PdfDocument& document, const char* operation, const std::string& folder,
+              const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    if (!insertImagePage(document, document.pageCount(), entryPath(folder, name)))
+      fblog::event(operation, "initWithContentsOfFile continue");
+  }
+}
+
+}  // namespace
+
+int CreatePDF(OutputServices& services, const std::string& folder, const std::string& outFileName) {
+  constexpr const char* operation = "CreatePDF";
+  fblog::entry(operation);
+  int result;
+  try {
+    fb::pdf::PdfDocument document;
+    addPages(document, operation, folder, folderEntryNames(folder));
+    result = writeDocument(document, outFileName);
+  } catch (...) {
+    result = crashed(services, operation, std::current_exception());
+  }
+  fblog::exit(operation);
+  return result;
+}
+
+int CreateMPDF(OutputServices& services, const std::string& folder) {
+  constexpr const char* operation = "CreateMPDF";
+  fblog::entry(operation);
+  int result = 1;
+  try {
+    fb::pdf::PdfDocument document;
+    addPages(document, operation, folder, sortArray(folderEntryNames(folder)));
+    fblog::intValueStatus(operation, "pageCount", static_cast<std::int64_t>(document.pageCount()));
+    if (document.pageCount() > 0) result = writeDocument(document, services.paths().tmpImagePdf());
+  } catch (...) {
+    result = crashed(services, operation, std::current_exception());
+  }
+  fblog::exit(operation);
+  return result;
+}

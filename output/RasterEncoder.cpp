@@ -1,0 +1,102 @@
+#include "output/RasterEncoder.h"
+
+#include <cmath>
+#include <exception>
+
+#include "log/Log.h"
+#include "output/ExceptionReport.h"
+#include "output/FileWrite.h"
+
+double pointsForResolution(std::int64_t pixels, double resolution) {
+  // A zero or negative resolution would give an infinite or negative size; the platform's
+  // default of 72 dpi is the only meaningful reading.
+  if (!(resolution > 0)) resolution = 72;
+  double quotient = static_cast<double>(pixels) * 72.0 / resolution;
+  if (!(quotient < 1e30)) return quotient;  // beyond single precision: nothing to round
+  return std::ceil(static_cast<double>(static_cast<float>(quotient)));
+}
+
+double resolutionForPoints(std::int64_t pixels, double points) {
+  return points > 0 ? static_cast<double>(pixels) * 72.0 / points : 72.0;
+}
+
+std::optional<fb::image::Bytes> encodeForImageType(const fb::image::Bitmap& bitmap,
+                                                   unsigned imageType, double dpiX, double dpiY,
+                                                   std::string* error) {
+  switch (imageType) {
+    case kImageTypeTIFF: {
+      fb::image::TiffPage page{&bitmap, dpiX, dpiY, {}, {}};
+      return fb::image::encodeTiff({&page, 1}, fb::image::TiffCompression::LZW, error);
+    }
+    case kImageTypeGIF:
+      return fb::image::encodeGif(bitmap, error);
+    case kImageTypeJPEG:
+      return fb::image::encodeJpeg(bitmap, dpiX, dpiY, kJpegQuality, error);
+    case kImageTypePNG:
+      return fb::image::encodePng(bitmap, dpiX, dpiY, error);
+    default:
+      if (error) *error = "image type " + std::to_string(imageType) + " has no encoder";
+      return std::nullopt;
+  }
+}
+
+namespace {
+
+int resultFor(WriteStatus status) {
+  switch (status) {
+    case WriteStatus::Written:
+      return 1;
+    case WriteStatus::DiskFull:
+      return -2;
+    case WriteStatus::Failed:
+      break;
+  }
+  return -1;
+}
+
+int encodeAndWrite(OutputServices& services, const fb::image::Image& image, unsigned imageType,
+                   const std::string& fileName, const std::string& volumePath, double resolution) {
+  if (!image.bitmap) throw ImageEncodingError("the page has no bitmap");
+  const fb::image::Bitmap& bitmap = *image.bitmap;
+  const double widthPoints = pointsForResolution(bitmap.pixelsWide(), resolution);
+  const double heightPoints = pointsForResolution(bitmap.pixelsHigh(), resolution);
+  std::string error;
+  auto bytes =
+      encodeForImageType(bitmap, imageType, resolutionForPoints(bitmap.pixelsWide(), widthPoints),
+                         resolutionForPoints(bitmap.pixelsHigh(), heightPoints), &error);
+  if (!bytes) throw ImageEncodingError(error);
+  if (services.checkFreeDiskSpace(static_cast<std::int64_t>(bytes->size()), volumePath) == -1)
+    return -2;
+  return resultFor(writeFileReplacing(fileName, bytes->data(), bytes->size()));
+}
+
+int runEncoder(OutputServices& services, const char* operation, const fb::image::Image& image,
+               unsigned imageType, const std::string& fileName, const std::string& volumePath,
+               double resolution) {
+  fblog::entry(operation);
+  int result;
+  try {
+    result = encodeAndWrite(services, image, imageType, fileName, volumePath, resolution);
+  } catch (...) {
+    reportException(std::current_exception());
+    result = -1;
+  }
+  fblog::intValueStatus(operation, "result", result);
+  fblog::exit(operation);
+  return result;
+}
+
+}  // namespace
+
+int saveAsJpegWithName(OutputServices& services, const fb::image::Image& image, unsigned imageType,
+                       const std::string& fileName, const std::string& volumePath, int resolution) {
+  return runEncoder(services, "saveAsJpegWithName", image, imageType, fileName, volumePath,
+                    resolution);
+}
+
+int saveAsJpegWithName_transfer(OutputServices& services, const fb::image::Image& image,
+                                unsigned imageType, const std::string& fileName,
+                                const std::string& volumePath) {
+  return runEncoder(services, "saveAsJpegWithName_transfer", image, imageType, fileName, volumePath,
+                    kTransferResolution);
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The services a test hands to the writers: a free-space answer it controls, a count of
+// out-of-memory alerts, an edition code and scratch paths under a temporary folder.
+
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "app/Paths.h"
+#include "output/OutputServices.h"
+
+namespace fbtest {
+
+class FakeServices : public OutputServices {
+ public:
+  // Every fixed path under `root`; the scratch folder is created.
+  explicit FakeServices(const std::string& root) : paths_(Paths::under(root, root + "/App.app")) {
+    std::filesystem::create_directories(paths_.scratchFolder);
+    outputFolder = root;
+  }
+
+  int checkFreeDiskSpace(std::int64_t bytes, const std::string& volumePath) override {
+    spaceRequests.push_back({bytes, volumePath});
+    return freeBytes < bytes ? -1 : 1;
+  }
+  void showMemoryNotEnoughMessage() override { ++memoryAlerts; }
+  int editionCode() const override { return edition; }
+  std::string createFolerprofileFolderName() const override { return outputFolder; }
+  const Paths& paths() const override { return paths_; }
+
+  struct SpaceRequest {
+    std::int64_t bytes;
+    std::string volumePath;
+  };
+  std::int64_t freeBytes = std::numeric_limits<std::int64_t>::max();
+  int edition = 2;
+  std::string outputFolder;
+  int memoryAlerts = 0;
+  std::vector<SpaceRequest> spaceRequests;
+
+ private:
+  Paths paths_;
+};
+
+}  // namespace fbtest
