@@ -232,7 +232,8 @@ TW_UINT16 Manager::openSource(pTW_IDENTITY data) {
     *data = source->identity;
   }
   // A source that cannot take the entry point still works; it just cannot notify.
-  entry(&app_, DG_CONTROL, DAT_ENTRYPOINT, MSG_SET, const_cast<TW_ENTRYPOINT*>(entryPoint_));
+  source->entryPoint = *entryPoint_;
+  entry(&app_, DG_CONTROL, DAT_ENTRYPOINT, MSG_SET, &source->entryPoint);
   std::lock_guard lock(mutex_);
   return succeed();
 }

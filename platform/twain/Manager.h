@@ -49,7 +49,8 @@ class Manager : public std::enable_shared_from_this<Manager> {
     int state = 3;  // 3: closed; 4 to 7 while open
     bool enabling = false;
     bool readyWhileEnabling = false;
-    std::uint64_t session = 0;  // changes at every open, so stale notifications are known
+    std::uint64_t session = 0;   // changes at every open, so stale notifications are known
+    TW_ENTRYPOINT entryPoint{};  // the source's own copy: it may keep the pointer, or scribble
   };
 
   TW_UINT16 fail(TW_UINT16 conditionCode);  // needs mutex_
