@@ -116,7 +116,10 @@ Page describe(TIFF* tif) {
 
 bool readDirect(TIFF* tif, const Page& p, Bitmap& page, TiffMemory& m, std::string* error) {
   const tmsize_t scanline = TIFFScanlineSize(tif);
-  if (scanline != page.bytesPerRow()) return fail(error, "TIFF: unexpected row layout");
+  const std::int64_t fileRow =
+      (page.pixelsWide() * (p.route == Route::Palette ? p.bits : page.bitsPerPixel()) + 7) / 8;
+  if (scanline != fileRow || (p.route == Route::Direct && scanline != page.bytesPerRow()))
+    return fail(error, "TIFF: unexpected row layout");
   std::uint32_t rps = 0;
   TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rps);
   const std::int64_t height = page.pixelsHigh();

@@ -1,11 +1,12 @@
 #include "platform/image/TiffSupport.h"
 
-#include "platform/image/CodecSupport.h"
-
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <new>
+
+#include "platform/image/CodecSupport.h"
 
 namespace fb::image::detail {
 namespace {
@@ -14,11 +15,20 @@ TiffMemory& mem(thandle_t h) {
   return *static_cast<TiffMemory*>(h);
 }
 
+// Writers read back too: libtiff follows the directory chain to link each new page.
+const std::uint8_t* bytesOf(const TiffMemory& m) {
+  return m.out ? m.out->data() : m.data;
+}
+std::uint64_t sizeOf(const TiffMemory& m) {
+  return m.out ? m.out->size() : m.size;
+}
+
 tmsize_t readProc(thandle_t h, void* buf, tmsize_t n) {
   TiffMemory& m = mem(h);
-  if (n < 0 || m.position >= m.size) return 0;
-  std::uint64_t count = std::min<std::uint64_t>(static_cast<std::uint64_t>(n), m.size - m.position);
-  std::memcpy(buf, m.data + m.position, count);
+  const std::uint64_t size = sizeOf(m);
+  if (n < 0 || m.position >= size) return 0;
+  std::uint64_t count = std::min<std::uint64_t>(static_cast<std::uint64_t>(n), size - m.position);
+  std::memcpy(buf, bytesOf(m) + m.position, count);
   m.position += count;
   return static_cast<tmsize_t>(count);
 }
@@ -43,7 +53,7 @@ tmsize_t writeProc(thandle_t h, void* buf, tmsize_t n) {
 
 toff_t seekProc(thandle_t h, toff_t offset, int whence) {
   TiffMemory& m = mem(h);
-  std::uint64_t size = m.out ? m.out->size() : m.size;
+  std::uint64_t size = sizeOf(m);
   std::uint64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? m.position : size;
   std::uint64_t target = base + offset;  // libtiff passes negative offsets wrapped
   // Writers may seek past the end before writing; readers may not.
@@ -57,8 +67,7 @@ int closeProc(thandle_t) {
 }
 
 toff_t sizeProc(thandle_t h) {
-  TiffMemory& m = mem(h);
-  return m.out ? m.out->size() : m.size;
+  return sizeOf(mem(h));
 }
 
 int mapProc(thandle_t h, void** base, toff_t* size) {
