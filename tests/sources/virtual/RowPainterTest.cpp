@@ -12,10 +12,14 @@ TEST(RowPainter, LineArtSpansClearBitsAcrossBytesAndClip) {
     std::int64_t x0, x1;
     std::vector<std::uint8_t> bytes;
   } cases[] = {
-      {3, 13, {0xE0, 0x07, 0xFF}}, {0, 20, {0x00, 0x00, 0x0F}},  // the unused low bits of the last
-                                                                 // byte stay white
-      {-5, 2, {0x3F, 0xFF, 0xFF}}, {18, 100, {0xFF, 0xFF, 0xCF}}, {8, 16, {0xFF, 0x00, 0xFF}},
-      {5, 5, {0xFF, 0xFF, 0xFF}},  {12, 4, {0xFF, 0xFF, 0xFF}},
+      {3, 13, {0xE0, 0x07, 0xFF}},
+      {0, 20, {0x00, 0x00, 0x0F}},  // the unused low bits of the last
+                                    // byte stay white
+      {-5, 2, {0x3F, 0xFF, 0xFF}},
+      {18, 100, {0xFF, 0xFF, 0xCF}},
+      {8, 16, {0xFF, 0x00, 0xFF}},
+      {5, 5, {0xFF, 0xFF, 0xFF}},
+      {12, 4, {0xFF, 0xFF, 0xFF}},
   };
   for (const auto& c : cases) {
     std::vector<std::uint8_t> row(3, 0x11);
