@@ -25,14 +25,14 @@ void quietPoppler() {
   std::call_once(once, [] { poppler::set_debug_error_function(quiet, nullptr); });
 }
 
-// The rendered size of a page at 72 dpi, as poppler's renderer rounds it.
+// The rendered size of a page at 72 dpi: poppler's renderer rounds to the nearest pixel.
 std::pair<std::int64_t, std::int64_t> pixelSize(const poppler::page& page) {
   poppler::rectf box = page.page_rect(poppler::crop_box);
   double w = box.width(), h = box.height();
   auto o = page.orientation();
   if (o == poppler::page::landscape || o == poppler::page::seascape) std::swap(w, h);
-  return {static_cast<std::int64_t>(std::ceil(w - 1e-6)),
-          static_cast<std::int64_t>(std::ceil(h - 1e-6))};
+  return {static_cast<std::int64_t>(std::floor(w + 0.5)),
+          static_cast<std::int64_t>(std::floor(h + 0.5))};
 }
 
 class PdfSource final : public SourceBase {
