@@ -1,0 +1,30 @@
+// The data source's language file of the application object (see settings/DSLanguageFile.h).
+
+#include "app/AppDelegate.h"
+#include "app/EditionTable.h"
+#include "l10n/LanguageCatalogue.h"
+#include "log/Log.h"
+#include "settings/DSLanguageFile.h"
+
+void AppDelegate::ReadWriteDSLanguageSetting(std::int32_t direction, std::int32_t orgLanaguage) {
+  fblog::entry("ReadWriteDSLanguageSetting");
+  // Without a catalogue entry for the chosen source there is no file to read or write.
+  if (currentDSIndex < 0 || currentDSIndex >= static_cast<std::int32_t>(dsDatas.size())) {
+    fblog::event("ReadWriteDSLanguageSetting", "no data source bundle");
+    fblog::exit("ReadWriteDSLanguageSetting");
+    return;
+  }
+  std::string path = dslanguage::settingsFilePath(dsDatas[currentDSIndex].dsPath);
+  fblog::textValue("DS Path", path);
+
+  dslanguage::LanguageFields fields{dsOldLanguage, profileLanguage, currentLanguage};
+  dslanguage::Outcome outcome =
+      dslanguage::readWriteDSLanguageSetting(path, direction, orgLanaguage, fields);
+  dsOldLanguage = fields.dsOldLanguage;
+  profileLanguage = fields.profileLanguage;
+  currentLanguage = fields.currentLanguage;
+  if (outcome == dslanguage::Outcome::Adopted && currentEdition().supportedLanguage)
+    supportLanguageProfileLanguage = l10n::positionInList(
+        currentEdition().supportedLanguage, profileLanguage, supportLanguageProfileLanguage);
+  fblog::exit("ReadWriteDSLanguageSetting");
+}

@@ -1,0 +1,93 @@
+// The profile settings of the application object: the loads at start-up and the save at
+// termination, applied to its fields through a plain copy (profile::ProfileState).
+
+#include "app/AppDelegate.h"
+#include "app/EditionTable.h"
+#include "log/Log.h"
+#include "platform/foundation/UserInfo.h"
+#include "settings/ProfileSettings.h"
+#include "settings/SaveFolder.h"
+
+namespace {
+
+constexpr std::int32_t kDetectionMode = 2;
+
+profile::EditionDefaults editionDefaults() {
+  const EditionInfo& edition = currentEdition();
+  return {edition.supportedLanguage, edition.defaultFileFormat};
+}
+
+profile::ProfileState stateOf(const AppDelegate& a) {
+  profile::ProfileState s;
+  s.scannerName = a.scannerName;
+  s.profileFolderName = a.profileFolderName;
+  s.profileFileformatSelect = a.profileFileformatSelect;
+  s.profileLanguage = a.profileLanguage;
+  s.supportLanguageProfileLanguage = a.supportLanguageProfileLanguage;
+  s.profileShowInFinder = a.profileShowInFinder;
+  s.dictCurrentFolder = a.dictCurrentFolder;
+  s.SelectFolderAutoDetectFlag = a.SelectFolderAutoDetectFlag;
+  return s;
+}
+
+void apply(const profile::ProfileState& s, AppDelegate& a) {
+  a.scannerName = s.scannerName;
+  // No "SavePath" leaves the text empty; start-up then supplies the default folder.
+  a.profileFolderName = s.profileFolderName.value_or("");
+  a.profileFileformatSelect = s.profileFileformatSelect;
+  a.profileLanguage = s.profileLanguage;
+  a.supportLanguageProfileLanguage = s.supportLanguageProfileLanguage;
+  a.profileShowInFinder = s.profileShowInFinder;
+  a.dictCurrentFolder = s.dictCurrentFolder;
+  a.SelectFolderAutoDetectFlag = s.SelectFolderAutoDetectFlag;
+}
+
+}  // namespace
+
+std::string AppDelegate::profileEntryKey() const {
+  return profile::entryKey(fb::loginName(), currentProductName.value_or(""));
+}
+
+void AppDelegate::ReadDefaultScannerName() {
+  fblog::entry("ReadDefaultScannerName");
+  scannerName = profile::readDefaultScannerName(profile::loadProfileFile(paths().profileFile()));
+  fblog::textValue("scannerName", scannerName);
+  fblog::exit("ReadDefaultScannerName");
+}
+
+void AppDelegate::ReadUISettingForLastLanguage() {
+  fblog::entry("ReadUISettingForLastLanguage");
+  profile::ProfileState s = stateOf(*this);
+  profile::readUISettingForLastLanguage(profile::loadProfileFile(paths().profileFile()), s,
+                                        editionDefaults(),
+                                        [this] { return setFirstUILanguage(kDetectionMode); });
+  apply(s, *this);
+  fblog::intValue("profileLanguage", profileLanguage);
+  fblog::exit("ReadUISettingForLastLanguage");
+}
+
+void AppDelegate::ReadSettingForCreateFolder() {
+  SelectFolderAutoDetectFlag = true;
+}
+
+void AppDelegate::ReadUISetting() {
+  fblog::entry("ReadUISetting");
+  ReadSettingForCreateFolder();
+  profile::ProfileState s = stateOf(*this);
+  profile::readUISetting(profile::loadProfileFile(paths().profileFile()), profileEntryKey(), s,
+                         editionDefaults(), [this] { return setFirstUILanguage(kDetectionMode); });
+  apply(s, *this);
+  fblog::intValue("profileFileformatSelect", profileFileformatSelect);
+  fblog::intValue("profileLanguage", profileLanguage);
+  fblog::exit("ReadUISetting");
+}
+
+void AppDelegate::SaveUISetting() {
+  fblog::entry("SaveUISetting");
+  std::string text = currentSaveFolder ? currentSaveFolder->stringValue() : profileFolderName;
+  profileFolderName = savefolder::savePathForProfile(text);
+  profile::ProfileState s = stateOf(*this);
+  // A failed write is silent: the next run reads the old file, or none.
+  profile::saveProfile(paths().profileFile(), profileEntryKey(), s);
+  fblog::exit("SaveUISetting");
+}

@@ -1,0 +1,33 @@
+// The save-folder text of the application object: split at scan start, base-name refresh
+// before the folder dialog and the join after it.
+
+#include "app/AppDelegate.h"
+#include "log/Log.h"
+#include "platform/foundation/UserInfo.h"
+#include "settings/SaveFolder.h"
+
+void AppDelegate::splitSaveFolderAtScanStart() {
+  fblog::entry("splitSaveFolderAtScanStart");
+  savefolder::Split split = savefolder::splitAtScanStart(profileFolderName);
+  if (split.namesFolder) savefolder::createSaveFolder(profileFolderName);
+  saveImageName = split.saveImageName;
+  createFolerprofileFolderName = split.createFolerprofileFolderName;
+  fblog::textValue("saveImageName", saveImageName);
+  fblog::textValue("createFolerprofileFolderName", createFolerprofileFolderName);
+  fblog::exit("splitSaveFolderAtScanStart");
+}
+
+void AppDelegate::refreshSaveImageName() {
+  profileFolderName = currentSaveFolder ? currentSaveFolder->stringValue() : "";
+  saveImageName = savefolder::baseNameForFolderChoice(profileFolderName);
+}
+
+void AppDelegate::joinChosenSaveFolder(const std::string& folder) {
+  profileFolderName = savefolder::joinAfterFolderChoice(folder, saveImageName);
+  if (currentSaveFolder) currentSaveFolder->setStringValue(profileFolderName);
+  fblog::textValue("profileFolderName", profileFolderName);
+}
+
+std::string AppDelegate::defaultSaveFolderText() {
+  return savefolder::defaultSaveFolderText(fb::homeFolder());
+}

@@ -1,0 +1,193 @@
+// The application object's settings: profile loads and save, the save-folder text and the data
+// source's language file, on temporary paths.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "app/BuildEdition.h"
+#include "l10n/AppFixture.h"
+#include "platform/foundation/Console.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/UserInfo.h"
+
+namespace {
+
+using fb::plist::Dictionary;
+
+class SettingsGlue : public fbtest::AppFixture {
+ protected:
+  std::string profile() const { return paths.profileFile(); }
+  std::string key() const { return fb::loginName() + "/FS 300"; }
+  Dictionary readProfile() {
+    return fb::plist::readDictionaryFile(profile()).value_or(Dictionary{});
+  }
+};
+
+TEST_F(SettingsGlue, EntryKeyIsLoginNameAndChosenModel) {
+  makeApp();
+  app->currentProductName = "FS 300";
+  EXPECT_EQ(app->profileEntryKey(), key());
+}
+
+TEST_F(SettingsGlue, StartUpLoadsThenTerminationSavesTheFieldText) {
+  ASSERT_TRUE(fb::plist::writeDictionaryFile(
+      profile(), {{"ScannerName", "FS 300"},
+                  {"Language", 5},
+                  {"Unknown", "kept"},
+                  {key(), Dictionary{{"SavePath", "/home/x/Scans/Batch"},
+                                     {"FileFormat", 9},
+                                     {"ShowInFinder", 1},
+                                     {"Mine", 4}}},
+                  {"bob/FS 300", Dictionary{{"SavePath", "/home/bob"}}}}));
+  makeApp();
+  app->ReadDefaultScannerName();
+  EXPECT_EQ(app->scannerName, "FS 300");
+  app->ReadUISettingForLastLanguage();
+  EXPECT_EQ(app->profileLanguage, 5);
+  app->currentProductName = "FS 300";
+  app->ReadUISetting();
+  EXPECT_TRUE(app->SelectFolderAutoDetectFlag);
+  EXPECT_EQ(app->profileFolderName, "/home/x/Scans/Batch");
+  EXPECT_EQ(app->profileFileformatSelect, 0);  // 9 names no format
+  EXPECT_EQ(app->profileShowInFinder, 1);
+  ASSERT_TRUE(app->dictCurrentFolder);
+
+  app->currentSaveFolder->setStringValue("/Users/alice/Scans/");
+  app->profileLanguage = 2;
+  app->SaveUISetting();
+  EXPECT_EQ(app->profileFolderName, "/Users/alice/Scans/Image");
+  Dictionary root = readProfile();
+  EXPECT_EQ(fb::plist::stringFor(root, "Unknown"), "kept");
+  EXPECT_EQ(fb::plist::integerFor(root, "Language"), 2);
+  EXPECT_EQ(*fb::plist::dictionaryFor(root, "bob/FS 300"), (Dictionary{{"SavePath", "/home/bob"}}));
+  EXPECT_EQ(*fb::plist::dictionaryFor(root, key()),
+            (Dictionary{{"SavePath", "/Users/alice/Scans/Image"},
+                        {"FileFormat", 0},
+                        {"Language", 2},
+                        {"ShowInFinder", 1},
+                        {"Mine", 4}}));
+}
+
+TEST_F(SettingsGlue, FirstRunDetectsTheLanguage) {
+  fbtest::ScopedEnv env("LANGUAGE", "de_DE");
+  makeApp();
+  app->ReadDefaultScannerName();
+  app->ReadUISettingForLastLanguage();
+  app->currentProductName = "FS 300";
+  app->ReadUISetting();
+  EXPECT_EQ(app->scannerName, "");
+  EXPECT_EQ(app->profileLanguage, 5);
+  EXPECT_FALSE(app->dictCurrentFolder);
+  if (buildEditionCode() == 2) {
+    EXPECT_EQ(app->profileFileformatSelect, 0);
+    EXPECT_EQ(app->supportLanguageProfileLanguage, 4);
+  } else {
+    EXPECT_EQ(app->profileFileformatSelect, 1);  // edition 1 starts with JPEG
+  }
+}
+
+TEST_F(SettingsGlue, SaveFolderTextAroundAScanAndAFolderChoice) {
+  makeApp();
+  std::string scans = tmp.str() + "/Scans/";
+  app->profileFolderName = scans;
+  fb::ConsoleCapture console;
+  app->splitSaveFolderAtScanStart();
+  EXPECT_EQ(app->saveImageName, "Image");
+  EXPECT_EQ(app->createFolerprofileFolderName, scans);
+  EXPECT_TRUE(std::filesystem::is_directory(scans));
+  EXPECT_TRUE(console.contains("Success!"));
+
+  app->currentSaveFolder->setStringValue(tmp.str() + "/Scans/Invoice");
+  app->refreshSaveImageName();
+  EXPECT_EQ(app->profileFolderName, tmp.str() + "/Scans/Invoice");
+  EXPECT_EQ(app->saveImageName, "Invoice");
+  app->joinChosenSaveFolder("/Volumes/Share");
+  EXPECT_EQ(app->profileFolderName, "/Volumes/Share/Invoice");
+  EXPECT_EQ(app->currentSaveFolder->stringValue(), "/Volumes/Share/Invoice");
+
+  app->profileFolderName = tmp.str() + "/nowhere/Batch";
+  app->splitSaveFolderAtScanStart();
+  EXPECT_EQ(app->saveImageName, "Batch");
+  EXPECT_EQ(app->createFolerprofileFolderName, tmp.str() + "/nowhere");
+  EXPECT_FALSE(std::filesystem::exists(tmp.str() + "/nowhere"));
+
+  // An empty field names a folder: the choice gives folder/Image.
+  app->currentSaveFolder->setStringValue("");
+  app->refreshSaveImageName();
+  app->joinChosenSaveFolder("/Volumes/Share");
+  EXPECT_EQ(app->currentSaveFolder->stringValue(), "/Volumes/Share/Image");
+}
+
+TEST_F(SettingsGlue, DefaultSaveFolderIsImageInTheHomeDocuments) {
+  fbtest::ScopedEnv home("HOME", "/home/alice");
+  EXPECT_EQ(AppDelegate::defaultSaveFolderText(), "/home/alice/Documents/Image");
+}
+
+TEST_F(SettingsGlue, DataSourceLanguageAroundARun) {
+  makeApp();
+  std::string file = addDataSource();
+  ASSERT_TRUE(fb::plist::writeDictionaryFile(
+      file, {{"Default", Dictionary{{"Language", 5}, {"Speed", 2}}}, {"Other", 1}}));
+  enableDebugLog();
+  app->profileLanguage = 2;
+  app->ReadWriteDSLanguageSetting(1, 1);  // remember
+  EXPECT_EQ(app->dsOldLanguage, 5);
+  app->ReadWriteDSLanguageSetting(2, 0);  // write
+  auto root = fb::plist::readDictionaryFile(file);
+  ASSERT_TRUE(root);
+  EXPECT_EQ(*root,
+            (Dictionary{{"Default", Dictionary{{"Language", 2}, {"Speed", 2}}}, {"Other", 1}}));
+
+  // The driver's own window switched it to Korean: the program adopts it.
+  ASSERT_TRUE(fb::plist::writeDictionaryFile(file, {{"Default", Dictionary{{"Language", 4}}}}));
+  app->supportLanguageProfileLanguage = 0;
+  app->ReadWriteDSLanguageSetting(1, 0);  // adopt
+  EXPECT_EQ(app->profileLanguage, 4);
+  EXPECT_EQ(app->currentLanguage, 4);
+  EXPECT_EQ(app->supportLanguageProfileLanguage, buildEditionCode() == 2 ? 3 : 0);
+
+  app->ReadWriteDSLanguageSetting(2, 1);  // restore
+  EXPECT_EQ(
+      fb::plist::integerFor(
+          *fb::plist::dictionaryFor(*fb::plist::readDictionaryFile(file), "Default"), "Language"),
+      5);
+}
+
+TEST_F(SettingsGlue, DataSourceLanguageIsLogged) {
+  enableDebugLog();
+  fb::ConsoleCapture console;
+  makeApp();
+  std::string file = addDataSource();
+  ASSERT_TRUE(fb::plist::writeDictionaryFile(file, {{"Default", Dictionary{{"Language", 5}}}}));
+  app->ReadWriteDSLanguageSetting(1, 1);
+  EXPECT_TRUE(console.contains("DS Path : " + file));
+  EXPECT_TRUE(console.contains("DS Language set : 5"));
+  EXPECT_TRUE(console.contains("orgLanaguage : 5"));
+}
+
+std::vector<std::string> listing(const std::string& root) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root))
+    out.push_back(e.path().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST_F(SettingsGlue, NoCatalogueEntryForTheSourceTouchesNoFile) {
+  makeApp();
+  std::vector<std::string> before = listing(tmp.str());
+  app->dsDatas.clear();
+  app->currentDSIndex = 0;
+  app->dsOldLanguage = 3;
+  app->ReadWriteDSLanguageSetting(1, 1);
+  app->ReadWriteDSLanguageSetting(2, 0);
+  EXPECT_EQ(app->dsOldLanguage, 3);
+  app->currentDSIndex = -1;
+  app->ReadWriteDSLanguageSetting(2, 1);
+  EXPECT_EQ(listing(tmp.str()), before);
+}
+
+}  // namespace
