@@ -73,6 +73,8 @@ class AppDelegate : public fb::ui::WindowDelegate {
 
   void applicationWillFinishLaunching();
   void applicationDidFinishLaunching();
+  // Start-up's last language hand-over to the source finally chosen in the chooser.
+  void handOverDSLanguageToChosenSource();
   // The main window is about to close: the scratch folder goes, the application terminates.
   void windowWillClose(fb::ui::Window& window) override;
   // Every way of quitting ends here: profile save and data-source language restore, unless
@@ -189,6 +191,8 @@ class AppDelegate : public fb::ui::WindowDelegate {
   void willDisplayCell(fb::ui::TableView& table, fb::ui::Cell& cell, fb::ui::TableColumn* column,
                        int row);
   void tableViewSelectionDidChange(fb::ui::TableView& table);
+  // The preview's display mode (mImageView->setFitorAcutalImage) when there is a preview.
+  void previewSetFitorAcutalImage(std::int32_t mode);
   void showFitlSizeImage(std::int32_t row);
   void showActualSizeImage(std::int32_t row);
   void toolBarItemFitPage(Sender sender);
@@ -242,6 +246,8 @@ class AppDelegate : public fb::ui::WindowDelegate {
   std::int32_t supportLanguageCurrentLanguage = 0;
   std::int32_t currentOSLanguage = 0;
   std::int32_t dsOldLanguage = 0;
+  // The catalogue entry whose language dsOldLanguage was read from.
+  std::int32_t rememberedDSIndex = 0;
   std::vector<l10n::LanguageRecord> availableLanguage;
   std::int32_t availableCount = 0;
   LanguageFolderRef osLangBundle;

@@ -67,6 +67,10 @@ void HeadlessPresenter::activateIgnoringOtherApps() {
   calls_.push_back({"activate", ""});
 }
 
+void HeadlessPresenter::performApplicationCommand(const std::string& command) {
+  calls_.push_back({"command", command});
+}
+
 void HeadlessPresenter::queueOpenPanelAnswer(std::optional<std::vector<std::string>> answer) {
   openPanelAnswers_.push_back(std::move(answer));
 }

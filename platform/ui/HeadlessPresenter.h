@@ -18,7 +18,7 @@ class HeadlessPresenter final : public Presenter {
  public:
   struct Call {
     // "alert", "messageBox", "about", "modal", "openPanel", "reveal", "cursor", "icon",
-    // "activate".
+    // "activate", "command".
     std::string kind;
     // The main argument: the alert's key, the window's name, the revealed path, ...
     std::string detail;
@@ -36,6 +36,7 @@ class HeadlessPresenter final : public Presenter {
   void setCursor(const Cursor& cursor) override;
   void setApplicationIconImage(const std::string& name) override;
   void activateIgnoringOtherApps() override;
+  void performApplicationCommand(const std::string& command) override;
 
   // Script.
   void setAlertHandler(std::function<void(const Alert&)> handler) { alertHandler_ = handler; }

@@ -80,6 +80,9 @@ class Presenter {
   virtual void setApplicationIconImage(const std::string& name) = 0;
   // Brings the application to the front.
   virtual void activateIgnoringOtherApps() = 0;
+  // The application menu's standard commands: "hide", "hideOtherApplications",
+  // "unhideAllApplications".
+  virtual void performApplicationCommand(const std::string& command) = 0;
 };
 
 }  // namespace fb::ui

@@ -44,6 +44,11 @@ class Window : public Object {
   // The user pressed the close button.
   void performClose() { close(); }
 
+  // Minimised into the dock; the front end restores it on a click.
+  bool isMiniaturized() const { return miniaturized_; }
+  void miniaturize() { assign(miniaturized_, true, "miniaturized"); }
+  void deminiaturize() { assign(miniaturized_, false, "miniaturized"); }
+
   bool hidesOnDeactivate() const { return hidesOnDeactivate_; }
   void setHidesOnDeactivate(bool v) { assign(hidesOnDeactivate_, v, "hidesOnDeactivate"); }
 
@@ -61,6 +66,7 @@ class Window : public Object {
   std::string title_;
   bool visible_ = false;
   bool key_ = false;
+  bool miniaturized_ = false;
   bool hidesOnDeactivate_ = false;
   WindowDelegate* delegate_ = nullptr;
   View contentView_;

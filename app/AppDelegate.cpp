@@ -1,0 +1,159 @@
+// Construction, will-finish-launching, the main window's closing and termination.
+#include "app/AppDelegate.h"
+
+#include "app/BuildEdition.h"
+#include "app/EditionTable.h"
+#include "app/InterfaceResource.h"
+#include "app/OsVersion.h"
+#include "app/ScratchFolder.h"
+#include "log/Log.h"
+#include "log/ZvOutputLog.h"
+#include "platform/foundation/Console.h"
+#include "platform/foundation/LanguageFolder.h"
+#include "platform/twain/DataSourceManager.h"
+#include "twain/SourceSelection.h"
+#include "twain/TWAINHandler.h"
+
+namespace {
+
+// The folder of the language the interface resource is written in.
+constexpr const char* kBaseLanguageFolder = "en.lproj";
+
+LanguageFolderRef loadFolder(const std::string& path) {
+  std::optional<fb::LanguageFolder> folder = fb::LanguageFolder::load(path);
+  if (!folder) return nullptr;
+  return std::make_shared<const fb::LanguageFolder>(std::move(*folder));
+}
+
+}  // namespace
+
+std::string AppDelegate::localizedText(const LanguageFolderRef& folder, const std::string& key) {
+  return fb::lookupText(folder.get(), key);
+}
+
+AppDelegate::AppDelegate(const Paths& paths, fb::RunLoop& runLoop, fb::ui::Presenter& presenter)
+    : paths_(paths), runLoop_(runLoop), presenter_(presenter) {
+  // The debug log comes first, so that every later step can write to it.
+  outputLog_ = std::make_unique<ZvOutputLog>(paths_.debugConfig);
+  outputLog_->setDebugLevelAndCreateLogFile();
+  setGlobalOutputLog(outputLog_.get());
+  fblog::entry("init");
+
+  // The scratch names live inside the scratch folder (see ScratchFolder.h).
+  placeScratchFilesIn(paths_, paths_.scratchFolder);
+
+  _selectedRaw = -1;
+  _fitOrAcutalImage = 1;
+  gEditionCode = buildEditionCode();
+  presenter_.setApplicationIconImage("ZFB");
+  _FloppySwitchON = true;
+
+  // The manager is configured once per process, before the session opens it.
+  if (!gTWAINHandler) fb::dsm::configure(paths_.sourcesFolder, &runLoop_);
+  TwainInit();
+  selectSpcificSource();
+  SelectSourceCount = static_cast<std::int32_t>(dsArray.size());
+  mSourceDSSelect = -1;
+
+  currentPage = 1;
+  imageFilePath.clear();
+
+  OsVersion version = readOsVersion();
+  if (version.known) {
+    mVersionMajor = version.major;
+    mVersionMinor = version.minor;
+    mVersionBugFix = version.patch;
+    fblog::textValue("Mac OS X version", formatOsVersion(version));
+  }
+  buildAvailableLanguages();
+
+  mMenuFileSave = 1;
+  firstFitImage = false;
+  nonFileSaveImageInTempFolder = false;
+  changeThumbnailSelect = false;
+  mNeedSetImage = true;
+
+  // The interface resource hands over its objects as outlets.
+  interface_ = std::make_unique<InterfaceResource>(
+      *this, loadFolder(paths_.resourcesFolder() + "/" + kBaseLanguageFolder));
+  chooserTables_ = std::make_unique<SourceChooserTables>(*this);
+  for (fb::ui::TableView* table : {_tableViewSelectSource, _tableViewTWAIN}) {
+    table->setDataSource(chooserTables_.get());
+    table->setDelegate(chooserTables_.get());
+  }
+  fblog::exit("init");
+}
+
+AppDelegate::~AppDelegate() {
+  // The session outlives the application object; its callback must not reach a dead one.
+  if (gCallbackTarget == this) gCallbackTarget = nullptr;
+  if (globalOutputLog() == outputLog_.get()) setGlobalOutputLog(nullptr);
+}
+
+void AppDelegate::applicationWillFinishLaunching() {
+  fblog::entry("applicationWillFinishLaunching");
+  const EditionInfo& edition = currentEdition();
+
+  // The system's product version, for the console only.
+  OsVersion version = readOsVersion();
+  if (version.known) {
+    fb::consolef("OS Version : %s", version.text.c_str());
+    fb::consolef("OS Version : %d", version.major);
+  } else {
+    fb::console("Cnanot get OS Version.");
+  }
+
+  int removable = 3;
+  bool found = false;
+  const auto& items = feederBenchToolbar->items();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    fb::consolef("Index : %d, Identifier : %s", static_cast<int>(i),
+                 items[i]->itemIdentifier().c_str());
+    if (!found && items[i]->itemIdentifier() == toolbar_id::kRemovable) {
+      removable = static_cast<int>(i);
+      found = true;
+    }
+  }
+
+  feederBenchToolbar_FileFormat->setImagePath(paths().resourcesFolder() + "/" +
+                                              std::string(edition.saveToggleImage));
+  if (edition.removesSaveItems) {
+    feederBenchToolbar->removeItemAtIndex(removable);
+    fileMenuSave->removeItemAtIndex(0);
+    fileMenuSave->removeItemAtIndex(0);
+  }
+  feederBenchToolbar->setAllowsUserCustomization(false);
+
+  std::string scratch = recreateScratchFolder(paths_.scratchFolder);
+  if (scratch != paths_.scratchFolder) {
+    paths_.scratchFolder = scratch;
+    placeScratchFilesIn(paths_, scratch);
+  }
+  cellInfos.clear();
+  fblog::exit("applicationWillFinishLaunching");
+}
+
+void AppDelegate::windowWillClose(fb::ui::Window& window) {
+  fblog::entry("windowWillClose");
+  if (&window == feederBenchWindow) {
+    removeScratchFolder(paths_.scratchFolder);
+    terminate();
+  }
+  fblog::exit("windowWillClose");
+}
+
+void AppDelegate::applicationWillTerminate() {
+  fblog::entry("applicationWillTerminate");
+  if (!gStartupAborted) {
+    SaveUISetting();
+    ReadWriteDSLanguageSetting(2, 1);
+  }
+  fblog::exit("applicationWillTerminate");
+}
+
+void AppDelegate::terminate() {
+  if (terminated_) return;
+  terminated_ = true;
+  applicationWillTerminate();
+  runLoop_.terminate();
+}

@@ -1,0 +1,285 @@
+#include "app/InterfaceResource.h"
+
+#include "app/AppDelegate.h"
+#include "app/EditionTable.h"
+#include "twain/SourceSelection.h"
+
+namespace {
+
+using namespace interface_layout;
+using fb::ui::Rect;
+
+InterfaceResource::Factories& factoryStore() {
+  static InterfaceResource::Factories f;
+  return f;
+}
+
+std::string text(const LanguageFolderRef& folder, const std::string& key) {
+  return AppDelegate::localizedText(folder, key);
+}
+
+}  // namespace
+
+void InterfaceResource::setFactories(Factories factories) {
+  factoryStore() = std::move(factories);
+}
+
+const InterfaceResource::Factories& InterfaceResource::factories() {
+  return factoryStore();
+}
+
+template <typename T, typename... Args>
+T* InterfaceResource::make(const std::string& name, Args&&... args) {
+  return keep(std::make_shared<T>(std::forward<Args>(args)...), name);
+}
+
+template <typename T>
+T* InterfaceResource::keep(std::shared_ptr<T> object, const std::string& name) {
+  object->setName(name);
+  T* raw = object.get();
+  objects_.push_back(std::move(object));
+  return raw;
+}
+
+InterfaceResource::InterfaceResource(AppDelegate& app, const LanguageFolderRef& baseTexts) {
+  buildMainWindow(app, baseTexts);
+  buildToolbar(app, baseTexts);
+  buildMenus(app);
+  buildSelectSourceWindow(app, baseTexts);
+  if (factories().connect) factories().connect(app);
+}
+
+InterfaceResource::~InterfaceResource() = default;
+
+void InterfaceResource::buildMainWindow(AppDelegate& app, const LanguageFolderRef&) {
+  fb::ui::Window* window = make<fb::ui::Window>("feederBenchWindow");
+  window->setContentSize({kContentWidth, kContentHeight});
+  window->setTitle(std::string(currentEdition().windowTitle));
+  // Only the main window reports its closing to the application object: closing it ends the
+  // program.
+  window->setDelegate(&app);
+  mainWindow_ = window;
+  app.feederBenchWindow = window;
+  app.setWindow(window);
+
+  auto* split = make<fb::ui::SplitView>("feederBenchSplitView");
+  split->setFrame(Rect(0, 0, kContentWidth, kContentHeight));
+  split->setVertical(true);
+  app.feederBenchSplitView = split;
+
+  auto* thumbnails = make<fb::ui::ScrollView>("thumbnailView");
+  thumbnails->setFrame(Rect(0, 0, kPageListWidth, kContentHeight));
+  thumbnails->setHasHorizontalScroller(false);
+  app.thumbnailView = thumbnails;
+
+  auto* pageList = make<fb::ui::TableView>("_tableViewMain");
+  pageList->setFrame(Rect(0, 0, kPageListWidth, kContentHeight));
+  fb::ui::TableColumn& pages = pageList->addTableColumn("Pages");
+  pages.setWidth(kPageListWidth);
+  if (factories().pageCell) pages.setDataCell(factories().pageCell(app));
+  thumbnails->setDocumentView(pageList);
+  app._tableViewMain = pageList;
+
+  double previewX = kPageListWidth + kDividerThickness;
+  double previewWidth = kContentWidth - previewX;
+  auto* preview = make<fb::ui::ScrollView>("showImageScrollView");
+  preview->setFrame(Rect(previewX, 0, previewWidth, kContentHeight));
+  app.showImageScrollView = preview;
+
+  std::shared_ptr<fb::ui::View> previewView =
+      factories().previewView ? factories().previewView(app) : nullptr;
+  if (!previewView) previewView = std::make_shared<fb::ui::View>();
+  previewView->setFrame(Rect(0, 0, previewWidth, kContentHeight));
+  app.previewView = keep(std::move(previewView), "mImageView");
+  preview->setDocumentView(app.previewView);
+
+  split->addSubview(thumbnails);
+  split->addSubview(preview);
+}
+
+void InterfaceResource::buildToolbar(AppDelegate& app, const LanguageFolderRef& texts) {
+  auto* toolbar = make<fb::ui::Toolbar>("feederBenchToolbar", "FeederBenchToolbar");
+  toolbar_ = toolbar;
+  app.feederBenchToolbar = toolbar;
+  const std::string resources = app.paths().resourcesFolder() + "/";
+
+  auto item = [&](const char* identifier, const std::string& name) {
+    auto made = std::make_shared<fb::ui::ToolbarItem>(identifier);
+    fb::ui::ToolbarItem* raw = keep(made, name);
+    toolbar->addItem(made);
+    return raw;
+  };
+  using Sender = AppDelegate::Sender;
+
+  auto* setup = item(toolbar_id::kSetup, "feederBenchToolbar_Setup");
+  setup->setLabel("Setup");
+  setup->setToolTip(text(texts, "TipSetup"));
+  setup->setImagePath(resources + "Setup.png");
+  setup->setAction([&app](Sender s) { app.toolBarItemSetup(s); });
+  app.feederBenchToolbar_Setup = setup;
+
+  auto* scan = item(toolbar_id::kScan, "feederBenchToolbar_Scan");
+  scan->setLabel("Scan");
+  scan->setToolTip(text(texts, "TipScan"));
+  scan->setImagePath(resources + "Scan.png");
+  scan->setAction([&app](Sender s) { app.toolBarItemScan(s); });
+  app.feederBenchToolbar_Scan = scan;
+
+  auto* toggle = item(toolbar_id::kSaveToggle, "feederBenchToolbar_FileFormat");
+  toggle->setLabel(text(texts, "LabelSave"));
+  toggle->setToolTip("Save");
+  toggle->setImagePath(resources + std::string(currentEdition().saveToggleImage));
+  toggle->setAction([&app](Sender s) { app.toolBarItemFileFormat(s); });
+  app.feederBenchToolbar_FileFormat = toggle;
+
+  // Index 3, where start-up looks for it when the identifier is missing.
+  item(toolbar_id::kRemovable, "FeederBench_FileFormat separator");
+
+  auto* folder = item(toolbar_id::kFolderSelect, "feederBenchToolbar_FolderSelect");
+  folder->setLabel(text(texts, "LabelFolder"));
+  folder->setToolTip(text(texts, "TipFolder"));
+  folder->setImagePath(resources + "Folder.png");
+  folder->setAction([&app](Sender s) { app.toolBarItemFolderSelect(s); });
+  app.feederBenchToolbar_FolderSelect = folder;
+
+  auto* formatItem = item(toolbar_id::kFormatList, "feederBenchToolbar_OpenDlg");
+  formatItem->setLabel(text(texts, "FileFormat"));
+  formatItem->setToolTip(text(texts, "TipFormat"));
+  formatItem->setImagePath(resources + "FileFormat.png");
+  auto* combo = make<fb::ui::ComboBox>("feederBenchToolbar_FileFormatsCombox");
+  combo->setFrame(Rect(0, 0, 140, 26));
+  for (const char* key : kFormatKeys) combo->addItemWithObjectValue(text(texts, key));
+  combo->setAction([&app](Sender s) { app.toolBarItemFileFormatSelect(s); });
+  formatItem->setView(combo);
+  app.feederBenchToolbar_OpenDlg = formatItem;
+  app.feederBenchToolbar_FileFormatsCombox = combo;
+
+  auto* folderItem = item(toolbar_id::kSaveFolder, "feederBenchToolbar_CurrentForder");
+  folderItem->setLabel(text(texts, "LabelSaveFolder"));
+  folderItem->setToolTip(text(texts, "TipSaveFolder"));
+  std::shared_ptr<fb::ui::TextField> field =
+      factories().saveFolderField ? factories().saveFolderField(app) : nullptr;
+  if (!field) field = std::make_shared<fb::ui::TextField>();
+  field->setFrame(Rect(0, 0, 320, 22));
+  field->setToolTip(text(texts, "TipSaveFolder"));
+  app.currentSaveFolder = keep(std::move(field), "currentSaveFolder");
+  folderItem->setView(app.currentSaveFolder);
+  app.feederBenchToolbar_CurrentForder = folderItem;
+
+  item(fb::ui::kToolbarFlexibleSpaceItemIdentifier, "flexible space");
+
+  auto* fit = item(toolbar_id::kFitPage, "feederBenchToolbar_FitPage");
+  fit->setLabel(text(texts, "LabelFitPage"));
+  fit->setToolTip("FitPage");
+  fit->setImagePath(resources + "FitPage.png");
+  fit->setAction([&app](Sender s) { app.toolBarItemFitPage(s); });
+  app.feederBenchToolbar_FitPage = fit;
+
+  auto* actual = item(toolbar_id::kActualPage, "feederBenchToolbar_ActualPage");
+  actual->setLabel(text(texts, "LabelActualPage"));
+  actual->setToolTip("ActualPage");
+  actual->setImagePath(resources + "ActualPage.png");
+  actual->setAction([&app](Sender s) { app.toolBarItemActualPage(s); });
+  app.feederBenchToolbar_ActualPage = actual;
+}
+
+void InterfaceResource::buildMenus(AppDelegate& app) {
+  using Sender = AppDelegate::Sender;
+  const EditionInfo& edition = currentEdition();
+  mainMenu_ = std::make_shared<fb::ui::Menu>("MainMenu");
+  mainMenu_->setName("mainMenu");
+
+  // The application menu. Titles are the keys until the interface language is applied.
+  auto appMenu = std::make_shared<fb::ui::Menu>(std::string(edition.windowTitle));
+  appMenu->setName("applicationMenu");
+  app.systemAbout = &appMenu->addItemWithTitle(
+      edition.aboutKey, [&app](Sender s) { app.orderFrontStandardAboutPanel(s); });
+  appMenu->addItem(fb::ui::MenuItem::separatorItem());
+  app.systemHideZFB = &appMenu->addItemWithTitle(
+      edition.hideKey, [&app](Sender) { app.presenter().performApplicationCommand("hide"); }, "h");
+  app.systemHideOthers = &appMenu->addItemWithTitle("HideOthers", [&app](Sender) {
+    app.presenter().performApplicationCommand("hideOtherApplications");
+  });
+  app.systemShowAll = &appMenu->addItemWithTitle("ShowAll", [&app](Sender) {
+    app.presenter().performApplicationCommand("unhideAllApplications");
+  });
+  appMenu->addItem(fb::ui::MenuItem::separatorItem());
+  app.systemQuitZFB = &appMenu->addItemWithTitle(
+      edition.quitKey, [&app](Sender) { app.terminate(); }, "q");
+  mainMenu_->addItemWithTitle(std::string(edition.windowTitle), nullptr).setSubmenu(appMenu);
+
+  // File: Save, separator, Setup, Scan, separator, Quit.
+  auto fileMenu = std::make_shared<fb::ui::Menu>("File");
+  fileMenu->setName("fileMenuSave");
+  app.fileMenuSave = fileMenu.get();
+  app.fileSave = &fileMenu->addItemWithTitle(
+      "Save", [&app](Sender s) { app.menuFileSave(s); }, "s");
+  app.fileSave->setState(fb::ui::kOnState);
+  fileMenu->addItem(fb::ui::MenuItem::separatorItem());
+  app.fileSetup = &fileMenu->addItemWithTitle("Setup", [&app](Sender s) { app.menuFileSetup(s); });
+  app.fileScan = &fileMenu->addItemWithTitle("Scan", [&app](Sender s) { app.menuFileScan(s); });
+  fileMenu->addItem(fb::ui::MenuItem::separatorItem());
+  app.fileQuit = &fileMenu->addItemWithTitle("Quit", [&app](Sender s) { app.menuFileQuit(s); });
+  app.fileMenuItem = &mainMenu_->addItemWithTitle("File", nullptr);
+  app.fileMenuItem->setSubmenu(fileMenu);
+
+  // Window: Minimize.
+  auto windowMenu = std::make_shared<fb::ui::Menu>("Window");
+  windowMenu->setName("fileNumeWindow");
+  app.fileNumeWindow = windowMenu.get();
+  app.windowMini = &windowMenu->addItemWithTitle(
+      "Minimize",
+      [&app](Sender) {
+        if (app.feederBenchWindow) app.feederBenchWindow->miniaturize();
+      },
+      "m");
+  mainMenu_->addItemWithTitle("Window", nullptr).setSubmenu(windowMenu);
+
+  // Options: filled with the language and other-options items when the texts are applied.
+  auto options = std::make_shared<fb::ui::Menu>("Options");
+  options->setName("fileMenuLanguage");
+  app.fileMenuLanguage = options.get();
+  mainMenu_->addItemWithTitle("Options", nullptr).setSubmenu(options);
+}
+
+void InterfaceResource::buildSelectSourceWindow(AppDelegate& app, const LanguageFolderRef& texts) {
+  using Sender = AppDelegate::Sender;
+  fb::ui::Window* window = make<fb::ui::Window>("twainSelectSourceWindow");
+  window->setContentSize({kSelectSourceWidth, kSelectSourceHeight});
+  window->setTitle(text(texts, "SelectScannerModel"));
+  selectSourceWindow_ = window;
+  app.twainSelectSourceWindow = window;
+
+  auto* label = make<fb::ui::TextField>("twainSelectSourceScannerType");
+  label->setFrame(Rect(20, 260, 380, 20));
+  label->setEditable(false);
+  label->setStringValue(text(texts, "ScannerModel"));
+  app.twainSelectSourceScannerType = label;
+
+  auto* sources = make<fb::ui::TableView>("_tableViewSelectSource");
+  sources->setFrame(Rect(20, 60, 260, 190));
+  // Two narrow leading columns keep the product name in column 2, the column that gets the
+  // focus ring when the window opens.
+  sources->addTableColumn("Marker").setWidth(8);
+  sources->addTableColumn("Icon").setWidth(16);
+  sources->addTableColumn("ProductName").setWidth(236);
+  app._tableViewSelectSource = sources;
+
+  auto* protocol = make<fb::ui::TableView>("_tableViewTWAIN");
+  protocol->setFrame(Rect(290, 60, 110, 190));
+  protocol->addTableColumn("Protocol").setWidth(110);
+  app._tableViewTWAIN = protocol;
+
+  auto* ok = make<fb::ui::Button>("twainSelectSourceOK");
+  ok->setFrame(Rect(300, 16, 100, 28));
+  ok->setTitle(text(texts, "OK"));
+  ok->setDefault(true);
+  ok->setAction([&app](Sender s) { app.doBtnOK(s); });
+  app.twainSelectSourceOK = ok;
+
+  auto* cancel = make<fb::ui::Button>("twainSelectSourceCancel");
+  cancel->setFrame(Rect(190, 16, 100, 28));
+  cancel->setTitle(text(texts, "Cancel"));
+  cancel->setAction([&app](Sender s) { app.doBtnCancel(s); });
+  app.twainSelectSourceCancel = cancel;
+}

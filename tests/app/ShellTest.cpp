@@ -1,0 +1,245 @@
+// Construction, will-finish-launching per edition, the scratch folder, closing and quitting,
+// the TWAIN session start and its callback, and About.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include "AppFixture.h"
+#include "app/BuildEdition.h"
+#include "app/EditionTable.h"
+#include "app/InterfaceResource.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Console.h"
+#include "platform/twain/PascalString.h"
+
+namespace apptest {
+namespace {
+
+using namespace std::chrono_literals;
+
+class Shell : public AppFixture {
+ protected:
+  void TearDown() override {
+    AppFixture::TearDown();
+    gEditionCode = buildEditionCode();
+  }
+  std::vector<std::string> toolbarIdentifiers() const {
+    std::vector<std::string> ids;
+    for (const auto& item : app_->feederBenchToolbar->items())
+      ids.push_back(item->itemIdentifier());
+    return ids;
+  }
+  std::vector<std::string> fileMenuTitles() const {
+    std::vector<std::string> titles;
+    for (const auto& item : app_->fileMenuSave->items()) {
+      titles.push_back(item->isSeparatorItem() ? "-" : item->title());
+    }
+    return titles;
+  }
+};
+
+TEST_F(Shell, ConstructionGivesTheFieldsTheirFirstValues) {
+  fb::ConsoleCapture console;
+  AppDelegate& app = construct();
+  EXPECT_EQ(gEditionCode, buildEditionCode());
+  EXPECT_EQ(app._selectedRaw, -1);
+  EXPECT_EQ(app._fitOrAcutalImage, 1);
+  EXPECT_TRUE(app._FloppySwitchON);
+  EXPECT_EQ(app.mSourceDSSelect, -1);
+  EXPECT_EQ(app.currentPage, 1);
+  EXPECT_TRUE(app.imageFilePath.empty());
+  EXPECT_EQ(app.mMenuFileSave, 1);
+  EXPECT_FALSE(app.firstFitImage);
+  EXPECT_FALSE(app.nonFileSaveImageInTempFolder);
+  EXPECT_FALSE(app.changeThumbnailSelect);
+  EXPECT_TRUE(app.mNeedSetImage);
+  EXPECT_EQ(presenter().applicationIcon(), "ZFB");
+  EXPECT_GE(app.mVersionMajor, 1);  // the build host reports a version
+  ASSERT_NE(app.feederBenchWindow, nullptr);
+  EXPECT_EQ(app.feederBenchWindow->contentSize(), (fb::ui::Size{1024, 678}));
+  EXPECT_EQ(app.window(), app.feederBenchWindow);
+  EXPECT_EQ(app.feederBenchToolbar_FileFormatsCombox->numberOfItems(), 8);
+  EXPECT_EQ(app.feederBenchToolbar_FileFormatsCombox->itemObjectValueAtIndex(4), "Multi-page PDF");
+  EXPECT_EQ(app.feederBenchToolbar_FolderSelect->toolTip(),
+            "Choose the folder for the scanned pages");
+}
+
+struct EditionCase {
+  int code;
+  std::vector<std::string> toolbar;
+  std::vector<std::string> fileMenu;
+  const char* toggleImage;
+};
+
+TEST_F(Shell, WillFinishLaunchingAdjustsToolbarAndFileMenuToTheEdition) {
+  const std::vector<std::string> all = {
+      toolbar_id::kSetup,        toolbar_id::kScan,
+      toolbar_id::kSaveToggle,   toolbar_id::kRemovable,
+      toolbar_id::kFolderSelect, toolbar_id::kFormatList,
+      toolbar_id::kSaveFolder,   fb::ui::kToolbarFlexibleSpaceItemIdentifier,
+      toolbar_id::kFitPage,      toolbar_id::kActualPage};
+  std::vector<std::string> without = all;
+  without.erase(without.begin() + 3);
+  const std::vector<std::string> fullMenu = {"Save", "-", "Setup", "Scan", "-", "Quit"};
+  const std::vector<std::string> shortMenu = {"Setup", "Scan", "-", "Quit"};
+  const EditionCase cases[] = {
+      {0, all, fullMenu, "Floppy.png"},
+      {2, without, shortMenu, "CollapsePagesPanel.png"},
+      {3, without, shortMenu, "CollapsePagesPanel.png"},
+      {5, all, fullMenu, "Floppy.png"},
+      {8, all, fullMenu, "Floppy.png"},
+  };
+  for (const EditionCase& c : cases) {
+    SCOPED_TRACE(c.code);
+    startOver();
+    AppDelegate& app = construct();
+    gEditionCode = c.code;
+    fb::ConsoleCapture console;
+    app.applicationWillFinishLaunching();
+    EXPECT_TRUE(console.contains("Index : 3, Identifier : FeederBench_FileFormat"));
+    EXPECT_EQ(toolbarIdentifiers(), c.toolbar);
+    EXPECT_EQ(fileMenuTitles(), c.fileMenu);
+    EXPECT_EQ(app.feederBenchToolbar_FileFormat->imagePath(),
+              bundle_ + "/Contents/Resources/" + c.toggleImage);
+    EXPECT_FALSE(app.feederBenchToolbar->allowsUserCustomization());
+    EXPECT_TRUE(app.cellInfos.empty());
+  }
+}
+
+TEST_F(Shell, ScratchFolderIsMadeAfreshAndPrivateWithTheScratchFilesInside) {
+  fs::create_directories(paths_.scratchFolder + "/MultiImage");
+  fbtest::writeFile(paths_.scratchFolder + "/MultiImage/old.bmp", "old page");
+  AppDelegate& app = construct();
+  app.applicationWillFinishLaunching();
+  const Paths& p = app.paths();
+  EXPECT_EQ(p.scratchFolder, paths_.scratchFolder);
+  EXPECT_FALSE(fs::exists(p.scratchFolder + "/MultiImage/old.bmp"));
+  EXPECT_TRUE(fs::is_directory(p.multiImageFolder()));
+  EXPECT_TRUE(fs::is_directory(p.multiImageScaleFolder()));
+  struct stat st {};
+  ASSERT_EQ(lstat(p.scratchFolder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(p.previewPage, p.scratchFolder + "/ZFB_image.bmp");
+  EXPECT_EQ(p.thumbnailFile, p.scratchFolder + "/1.jpg");
+  EXPECT_EQ(p.tempFolder, p.scratchFolder);
+}
+
+TEST_F(Shell, PlantedLinkAtTheScratchNameIsNeverFollowed) {
+  std::string victim = root_.str() + "/victim";
+  fs::create_directories(victim);
+  fbtest::writeFile(victim + "/precious.txt", "keep me");
+  fs::create_directory_symlink(victim, paths_.scratchFolder);
+  AppDelegate& app = construct();
+  app.applicationWillFinishLaunching();
+  EXPECT_EQ(fbtest::readFile(victim + "/precious.txt"), "keep me");
+  EXPECT_FALSE(fs::exists(victim + "/MultiImage"));
+  const std::string& inUse = app.paths().scratchFolder;
+  EXPECT_FALSE(fs::is_symlink(inUse));
+  EXPECT_TRUE(fs::is_directory(inUse + "/MultiImage"));
+  EXPECT_EQ(app.paths().previewPage, inUse + "/ZFB_image.bmp");
+
+  // Closing the window removes the folder in use, and still not through a link.
+  app.feederBenchWindow->performClose();
+  EXPECT_EQ(fbtest::readFile(victim + "/precious.txt"), "keep me");
+  EXPECT_FALSE(fs::exists(inUse + "/MultiImage"));
+  std::error_code ec;
+  fs::remove_all(inUse, ec);  // a fallback folder lives outside the test's folder
+}
+
+TEST_F(Shell, ClosingTheWindowDeletesTheScratchFolderAndQuittingKeepsIt) {
+  struct Case {
+    bool closeWindow;
+  };
+  for (Case c : {Case{true}, Case{false}}) {
+    SCOPED_TRACE(c.closeWindow);
+    startOver();
+    addSource("A.ds", "Feeder A");
+    AppDelegate& app = launch();
+    ASSERT_FALSE(app.isTerminated());
+    std::string scratch = app.paths().scratchFolder;
+    ASSERT_TRUE(fs::is_directory(scratch));
+    if (c.closeWindow) {
+      app.feederBenchWindow->performClose();
+    } else {
+      app.fileQuit->activate();
+    }
+    EXPECT_TRUE(app.isTerminated());
+    EXPECT_TRUE(loop().terminated());
+    EXPECT_EQ(fs::exists(scratch), !c.closeWindow);
+    EXPECT_TRUE(profile());  // both ways save the profile
+  }
+}
+
+TEST_F(Shell, ApplicationMenuQuitTerminatesOnce) {
+  addSource("A.ds", "Feeder A", "Zelvora", {{"Language", 3}});
+  AppDelegate& app = launch();
+  ASSERT_FALSE(app.isTerminated());
+  app.systemQuitZFB->activate();
+  EXPECT_TRUE(app.isTerminated());
+  fs::remove(paths_.profileFile());
+  app.terminate();  // a second terminate does nothing
+  EXPECT_FALSE(profile());
+}
+
+TEST_F(Shell, SessionStartsUnderTheEditionsIdentity) {
+  AppDelegate& app = construct();
+  ASSERT_NE(gTWAINHandler, nullptr);
+  const EditionInfo& e = currentEdition();
+  const TW_IDENTITY& id = gTWAINHandler->mAppIdentity;
+  EXPECT_EQ(fb::twain::fromPascal(id.Manufacturer), e.twainManufacturer);
+  EXPECT_EQ(fb::twain::fromPascal(id.ProductFamily), "LeafKeeper");
+  EXPECT_EQ(fb::twain::fromPascal(id.ProductName), e.twainProductName);
+  EXPECT_EQ(fb::twain::fromPascal(id.Version.Info), "1.00");
+  EXPECT_TRUE(gTWAINHandler->mManagerOpen);
+  EXPECT_EQ(gCallbackTarget, &app);
+}
+
+TEST_F(Shell, CallbackOnlySchedulesTheHandlingATenthOfASecondLater) {
+  construct();
+  struct Case {
+    TW_UINT16 msg;
+    std::size_t scheduled;
+  };
+  for (Case c : {Case{MSG_XFERREADY, 1}, Case{MSG_CLOSEDSREQ, 1}, Case{MSG_CLOSEDSOK, 1},
+                 Case{MSG_DEVICEEVENT, 0}}) {
+    loop().runUntilIdle();
+    std::size_t before = loop().pendingCount();
+    EXPECT_EQ(TWAINCallback(nullptr, nullptr, DG_CONTROL, DAT_NULL, c.msg, nullptr), TWRC_SUCCESS);
+    EXPECT_EQ(loop().pendingCount(), before + c.scheduled) << c.msg;
+    EXPECT_EQ(loop().advance(99ms), 0u);
+    EXPECT_EQ(loop().advance(1ms), c.scheduled);
+  }
+}
+
+TEST_F(Shell, CallbackAfterTheApplicationObjectHasGoneRunsNothing) {
+  construct();
+  TWAINCallback(nullptr, nullptr, DG_CONTROL, DAT_NULL, MSG_XFERREADY, nullptr);
+  app_.reset();
+  EXPECT_EQ(gCallbackTarget, nullptr);
+  loop().advance(200ms);  // the task finds no target (ASan would see a dead one)
+  EXPECT_EQ(TWAINCallback(nullptr, nullptr, DG_CONTROL, DAT_NULL, MSG_XFERREADY, nullptr),
+            TWRC_SUCCESS);
+  EXPECT_EQ(loop().pendingCount(), 0u);
+}
+
+TEST_F(Shell, AboutUsesTheMessageBoxFromMinorVersion14) {
+  AppDelegate& app = construct();
+  const EditionInfo& e = currentEdition();
+  std::string copyright = copyrightLine(e, fb::clock::currentYear());
+  app.mVersionMinor = 14;
+  app.systemAbout->activate();
+  ASSERT_EQ(presenter().messageBoxes().size(), 1u);
+  EXPECT_EQ(presenter().messageBoxes()[0].first, std::string(e.aboutName) + "\n1.0.0");
+  EXPECT_EQ(presenter().messageBoxes()[0].second, copyright);
+  app.mVersionMinor = 13;
+  app.systemAbout->activate();
+  ASSERT_EQ(presenter().aboutPanels().size(), 1u);
+  EXPECT_EQ(presenter().aboutPanels()[0].applicationName, e.aboutName);
+  EXPECT_EQ(presenter().aboutPanels()[0].applicationVersion, "1.0.0");
+  EXPECT_EQ(presenter().aboutPanels()[0].copyright, copyright);
+}
+
+}  // namespace
+}  // namespace apptest
