@@ -102,13 +102,15 @@ void AppDelegate::changeLanguage(Sender sender) {
 }
 
 void AppDelegate::checkLanguageMenuState(std::int32_t position, std::int32_t state) {
-  if (!fileMenuLanguage || position < 0 || position >= availableCount ||
-      position >= static_cast<std::int32_t>(availableLanguage.size()))
-    return;
-  fb::ui::MenuItem* languageItem = fileMenuLanguage->itemAtIndex(0);
-  if (!languageItem || !languageItem->submenu()) return;
-  // Found by title: an item whose display name a string table translated keeps no mark.
-  if (fb::ui::MenuItem* item =
-          languageItem->submenu()->itemWithTitle(availableLanguage[position].displayName))
-    item->setState(state);
+  fblog::entry("checkLanguageMenuState");
+  fb::ui::MenuItem* languageItem = fileMenuLanguage ? fileMenuLanguage->itemAtIndex(0) : nullptr;
+  bool inList = position >= 0 && position < availableCount &&
+                position < static_cast<std::int32_t>(availableLanguage.size());
+  if (inList && languageItem && languageItem->submenu()) {
+    // Found by title: an item whose display name a string table translated keeps no mark.
+    if (fb::ui::MenuItem* item =
+            languageItem->submenu()->itemWithTitle(availableLanguage[position].displayName))
+      item->setState(state);
+  }
+  fblog::exit("checkLanguageMenuState");
 }

@@ -18,14 +18,19 @@ void AppDelegate::splitSaveFolderAtScanStart() {
 }
 
 void AppDelegate::refreshSaveImageName() {
+  fblog::entry("refreshSaveImageName");
   profileFolderName = currentSaveFolder ? currentSaveFolder->stringValue() : "";
   saveImageName = savefolder::baseNameForFolderChoice(profileFolderName);
+  fblog::textValue("saveImageName", saveImageName);
+  fblog::exit("refreshSaveImageName");
 }
 
 void AppDelegate::joinChosenSaveFolder(const std::string& folder) {
+  fblog::entry("joinChosenSaveFolder");
   profileFolderName = savefolder::joinAfterFolderChoice(folder, saveImageName);
   if (currentSaveFolder) currentSaveFolder->setStringValue(profileFolderName);
   fblog::textValue("profileFolderName", profileFolderName);
+  fblog::exit("joinChosenSaveFolder");
 }
 
 std::string AppDelegate::defaultSaveFolderText() {
