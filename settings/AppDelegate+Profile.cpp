@@ -67,7 +67,9 @@ void AppDelegate::ReadUISettingForLastLanguage() {
 }
 
 void AppDelegate::ReadSettingForCreateFolder() {
+  fblog::entry("ReadSettingForCreateFolder");
   SelectFolderAutoDetectFlag = true;
+  fblog::exit("ReadSettingForCreateFolder");
 }
 
 void AppDelegate::ReadUISetting() {
