@@ -4,8 +4,6 @@
 #include "app/AppDelegate.h"
 #include "app/EditionTable.h"
 #include "log/Log.h"
-#include "platform/foundation/UserInfo.h"
-#include "settings/SaveFolder.h"
 #include "twain/SourceSelection.h"
 
 namespace {
@@ -128,7 +126,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   std::optional<std::string> savePath;
   if (dictCurrentFolder) savePath = fb::plist::stringFor(*dictCurrentFolder, "SavePath");
   if (!savePath || savePath->empty()) {
-    savePath = savefolder::defaultSaveFolderText(fb::homeFolder());
+    savePath = defaultSaveFolderText();
   }
   profileFolderName = *savePath;
   currentSaveFolder->setStringValue(profileFolderName);

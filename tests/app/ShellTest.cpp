@@ -196,6 +196,21 @@ TEST_F(Shell, SessionStartsUnderTheEditionsIdentity) {
   EXPECT_EQ(gCallbackTarget, &app);
 }
 
+TEST_F(Shell, DeliveredEditionLogsTheSessionCreation) {
+  fbtest::writeFile(paths_.debugConfig, "DebugLevel 1\n");
+  construct();
+  app_.reset();  // the log is written line by line; nothing stays open
+  // The records are UTF-16 with ASCII text here: dropping the zero bytes gives the text.
+  std::string bytes = fbtest::readFile(fs::path(paths_.debugConfig).parent_path().string() +
+                                       "/ZelvoraFeederBenchLog.txt");
+  std::string text;
+  for (char ch : bytes) {
+    if (ch != 0) text += ch;
+  }
+  EXPECT_NE(text.find("gTWAINHandler COMPANYNAME_TESSALINE"), std::string::npos);
+  EXPECT_NE(text.find("TwainInit"), std::string::npos);
+}
+
 TEST_F(Shell, CallbackOnlySchedulesTheHandlingATenthOfASecondLater) {
   construct();
   struct Case {
