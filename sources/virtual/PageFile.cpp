@@ -91,10 +91,6 @@ std::optional<std::vector<std::uint8_t>> bmpHeader(const PageGeometry& g) {
   return out;
 }
 
-bool pageFileFormatSupported(PageFileFormat format) {
-  return format == PageFileFormat::Bmp || tiffEncodingAvailable();
-}
-
 bool writePageFile(const Page& page, const std::string& path, PageFileFormat format,
                    std::string* error) {
   return format == PageFileFormat::Bmp ? writeBmp(page, path, error) : writeTiff(page, path, error);

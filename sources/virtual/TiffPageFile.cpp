@@ -5,10 +5,6 @@
 
 namespace fb::virtualfeeder {
 
-bool tiffEncodingAvailable() {
-  return true;
-}
-
 std::optional<std::vector<std::uint8_t>> encodePageTiff(const Page& page, std::string* error) {
   const PageGeometry& g = page.geometry();
   auto bitmap = fb::image::Bitmap::createPacked(g.width, g.height, bitsPerPixel(g.pixelType));

@@ -273,7 +273,6 @@ VirtualSource::Result VirtualSource::setupFileXferSet(pTW_IDENTITY, void* data) 
     format = PageFileFormat::Tiff;
   else
     return failure(TWCC_BADVALUE);
-  if (!pageFileFormatSupported(format)) return failure(TWCC_BADVALUE);
   fileName_ = name;
   fileFormat_ = format;
   return ok();
