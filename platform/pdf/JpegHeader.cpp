@@ -64,4 +64,8 @@ std::optional<JpegHeader> readJpegHeader(const std::uint8_t* bytes, std::size_t 
   return header;
 }
 
+bool jpegIsComplete(const std::uint8_t* bytes, std::size_t length) {
+  return bytes && length >= 4 && bytes[length - 2] == 0xFF && bytes[length - 1] == 0xD9;
+}
+
 }  // namespace fb::pdf

@@ -21,4 +21,7 @@ struct JpegHeader {
 // bounds-checked.
 std::optional<JpegHeader> readJpegHeader(const std::uint8_t* bytes, std::size_t length);
 
+// True when the file ends with the end-of-image marker: a file cut short lacks it.
+bool jpegIsComplete(const std::uint8_t* bytes, std::size_t length);
+
 }  // namespace fb::pdf

@@ -80,6 +80,11 @@ bool PdfDocument::insertJpegPage(std::size_t index, Bytes jpeg, double widthPoin
     setError(error, "not a JPEG file with an 8-bit frame of 1, 3 or 4 components");
     return false;
   }
+  // A file cut short would show as a page with its lower part missing.
+  if (!jpegIsComplete(jpeg.data(), jpeg.size())) {
+    setError(error, "the JPEG file is cut short (no end-of-image marker)");
+    return false;
+  }
   Page page;
   page.dct = true;
   page.width = header->width;

@@ -48,7 +48,8 @@ class PdfDocument {
   PdfDocument& operator=(const PdfDocument&) = delete;
 
   // Inserts a page at `index` (0 … pageCount(); larger appends). False with a message when the
-  // bytes are not a JPEG whose frame this writer can describe, or the size is not positive.
+  // bytes are not a complete JPEG whose frame this writer can describe, or the size is not
+  // positive.
   bool insertJpegPage(std::size_t index, Bytes jpeg, double widthPoints, double heightPoints,
                       std::string* error = nullptr);
   bool insertRawPage(std::size_t index, const RawPixels& pixels, double widthPoints,

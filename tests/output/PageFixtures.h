@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/image/Bitmap.h"
 
@@ -47,6 +48,27 @@ inline std::optional<std::string> run(const std::string& command) {
 
 inline std::string quoted(const std::string& path) {
   return "'" + path + "'";
+}
+
+struct CorruptFile {
+  const char* name;
+  std::string content;
+};
+
+// Broken or hostile page files, made from one good JPEG file.
+inline std::vector<CorruptFile> corruptPageFiles(const std::string& jpeg) {
+  const std::string bmpHeader(
+      "BM\x36\x00\x00\x00\0\0\0\0\x36\0\0\0\x28\0\0\0\x30\x75\0\0\x30\x75\0\0\x01\0\x18\0", 30);
+  return {
+      {"JPEG cut inside its scan", jpeg.substr(0, jpeg.size() / 2)},
+      {"JPEG cut inside its header", jpeg.substr(0, 30)},
+      {"JPEG magic, then garbage", "\xff\xd8\xff" + std::string(500, 'g')},
+      {"empty file", ""},
+      {"PNG signature only", "\x89PNG\r\n\x1a\n"},
+      {"TIFF header with a bad directory offset", std::string("II*\0\xff\xff\xff\x7f", 8)},
+      {"PDF that does not parse", "%PDF-1.4\ngarbage"},
+      {"BMP of 30000 x 30000 pixels in 84 bytes", bmpHeader + std::string(24, '\0')},
+  };
 }
 
 }  // namespace fbtest

@@ -172,4 +172,24 @@ TEST_F(PdfAssembly, WrittenBytesIgnoreACommaDecimalLocale) {
   EXPECT_EQ(fbtest::readFile(services.paths().tmpImagePdf()), plain);
 }
 
+// Hostile or broken page files: each alone in the batch folder. No assembler crashes; what does
+// not decode is skipped, and whatever is written is a valid file.
+TEST_F(PdfAssembly, CorruptEntriesAreSkippedCleanly) {
+  const std::string jpeg = fbtest::readFile(addJpegPage("Image_00001.jpg", 300, 300, 72));
+  for (const auto& c : fbtest::corruptPageFiles(jpeg)) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(batch);
+    std::filesystem::create_directories(batch);
+    std::filesystem::remove(services.paths().tmpImagePdf());
+    fbtest::writeFile(batch + "/Image_00001.jpg", c.content);
+
+    EXPECT_EQ(CreateMPDF(services, batchUrl), 1);
+    EXPECT_FALSE(exists(services.paths().tmpImagePdf()));
+    const std::string out = dir.file("Scan.pdf");
+    EXPECT_EQ(CreatePDF(services, batchUrl, out), 1);
+    EXPECT_TRUE(pageSizes(out).empty());
+  }
+  EXPECT_EQ(services.memoryAlerts, 0);
+}
+
 }  // namespace

@@ -183,4 +183,21 @@ TEST_F(TiffAssembly, WrittenBytesIgnoreACommaDecimalLocale) {
   }
 }
 
+TEST_F(TiffAssembly, CorruptPagesAreSkippedCleanly) {
+  std::string jpegPath = dir.file("good.jpg");
+  ASSERT_EQ(saveAsJpegWithName(services, fbtest::makeImage(300, 300, 8), kImageTypeJPEG, jpegPath,
+                               dir.str(), 72),
+            1);
+  for (const auto& c : fbtest::corruptPageFiles(fbtest::readFile(jpegPath))) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(batch);
+    std::filesystem::create_directories(batch);
+    fbtest::writeFile(batch + "/Image_00001.tif", c.content);
+    EXPECT_EQ(mergeTiffImage(services, batchUrl), -2);
+    EXPECT_EQ(mergeTiffImageEx(services, batchUrl), -2);
+    EXPECT_FALSE(exists(services.paths().tmpImageTif()));
+  }
+  EXPECT_EQ(services.memoryAlerts, 0);
+}
+
 }  // namespace

@@ -104,4 +104,16 @@ TEST(JpegHeader, AcceptsAPrefixOnlyOnceItHoldsTheScanHeader) {
   }
 }
 
+TEST(JpegHeader, CompleteOnlyWithTheEndMarkerLast) {
+  const std::pair<Bytes, bool> cases[] = {
+      {join({kSoi, frame(0xC0, 8, 5, 7, 1), kScan, {1, 2, 3}, kEoi}), true},
+      {join({kSoi, frame(0xC0, 8, 5, 7, 1), kScan, {1, 2, 3}}), false},
+      {join({kSoi, frame(0xC0, 8, 5, 7, 1), kScan, kEoi, {0}}), false},
+      {kEoi, false},
+      {{}, false},
+  };
+  for (const auto& [bytes, complete] : cases)
+    EXPECT_EQ(fb::pdf::jpegIsComplete(bytes.data(), bytes.size()), complete) << bytes.size();
+}
+
 }  // namespace

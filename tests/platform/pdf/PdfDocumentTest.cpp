@@ -221,6 +221,12 @@ TEST(PdfDocument, RefusesWhatItCannotDescribe) {
        [](PdfDocument& d, std::string* e) {
          return d.insertJpegPage(0, Bytes{'G', 'I', 'F', '8', '9', 'a'}, 10, 10, e);
        }},
+      {"a JPEG cut short",
+       [](PdfDocument& d, std::string* e) {
+         Bytes jpeg = makeJpeg(64, 64, 3);
+         jpeg.resize(jpeg.size() * 2 / 3);
+         return d.insertJpegPage(0, jpeg, 10, 10, e);
+       }},
       {"zero width",
        [](PdfDocument& d, std::string* e) {
          return d.insertJpegPage(0, makeJpeg(8, 8, 1), 0, 10, e);
