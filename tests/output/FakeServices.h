@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,13 +23,17 @@ class FakeServices : public OutputServices {
   }
 
   int checkFreeDiskSpace(std::int64_t bytes, const std::string& volumePath) override {
+    if (throwFromSpaceCheck) throw std::runtime_error("free space unknown");
     spaceRequests.push_back({bytes, volumePath});
     return freeBytes < bytes ? -1 : 1;
   }
   void showMemoryNotEnoughMessage() override { ++memoryAlerts; }
   int editionCode() const override { return edition; }
   std::string createFolerprofileFolderName() const override { return outputFolder; }
-  const Paths& paths() const override { return paths_; }
+  const Paths& paths() const override {
+    if (throwFromPaths) throw std::runtime_error("scratch paths unavailable");
+    return paths_;
+  }
 
   struct SpaceRequest {
     std::int64_t bytes;
@@ -39,6 +44,9 @@ class FakeServices : public OutputServices {
   std::string outputFolder;
   int memoryAlerts = 0;
   std::vector<SpaceRequest> spaceRequests;
+  // Exceptions raised inside a writer, to drive its exception rule.
+  bool throwFromPaths = false;
+  bool throwFromSpaceCheck = false;
 
  private:
   Paths paths_;
