@@ -9,10 +9,10 @@ bool checkPageSize(std::int64_t width, std::int64_t height, int bitsPerPixel, co
                    std::string* error) {
   if (width <= 0 || height <= 0)
     return fail(error, std::string(format) + ": the image has no pixels");
-  // Both factors are below 2^32 here, so the products cannot overflow 64 bits.
-  if (static_cast<std::uint64_t>(width) > 0xffffffffu ||
-      static_cast<std::uint64_t>(height) > 0xffffffffu)
-    return fail(error, std::string(format) + ": the image size is absurd");
+  // The bitmap's own limit on a side; below it the products cannot overflow 64 bits.
+  if (width > kMaxSide || height > kMaxSide)
+    return fail(error, std::string(format) + ": an image of " + std::to_string(width) + " x " +
+                           std::to_string(height) + " pixels is absurd");
   std::uint64_t rowBytes = (static_cast<std::uint64_t>(width) * bitsPerPixel + 7) / 8;
   if (rowBytes > kMaxPageBytes / static_cast<std::uint64_t>(height))
     return fail(error, std::string(format) + ": the image of " + std::to_string(width) + " x " +

@@ -15,6 +15,8 @@ namespace fb::image::detail {
 
 // No scanned page comes near this; a file asking for more is corrupt or hostile.
 inline constexpr std::uint64_t kMaxPageBytes = std::uint64_t(4) << 30;
+// The longest side a Bitmap takes.
+inline constexpr std::int64_t kMaxSide = std::int64_t(1) << 20;
 
 // Stores the message (when asked for) and returns false, so that failures read as one line.
 inline bool fail(std::string* error, const std::string& message) {
