@@ -3,6 +3,12 @@
 // its properties. Decodes BMP, JPEG, PNG, GIF and TIFF, and PDF pages (rendered at the PDF's own
 // size, 72 dpi). Corrupt or hostile input fails cleanly: open() returns nullptr or bitmapAt()
 // returns nullptr with a message; no library aborts or exits the process.
+//
+// Resolution is reported as the file states it: metric units are converted exactly (a BMP or
+// PNG stored at 11811 pixels per metre reads as 299.9994 dpi); PDF pages state none. Pixels come
+// in stored order: the orientation tag is reported, never applied. A page whose pixel storage
+// would pass 4 GiB, or whose side passes 2^20 pixels, is refused. A PDF without pages opens with
+// a count of 0.
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,9 @@
 #pragma once
 // Maker and model in the Exif and TIFF tags of a JPEG or TIFF file, written without decoding or
 // re-encoding its pixels; everything else the file holds stays.
+// The file is edited in memory and replaced atomically (a private temporary file beside it,
+// renamed over it, with the old permissions); on any failure it stays as it was. An empty make or
+// model removes that tag.
 
 #include <string>
 

@@ -131,3 +131,13 @@ TEST(PdfPages, APasswordLockedDocumentIsRefused) {
   EXPECT_FALSE(ImageSource::open(locked, &error));
   EXPECT_NE(error.find("password"), std::string::npos) << error;
 }
+
+TEST(PdfPages, ADocumentWithoutPagesOpensEmpty) {
+  std::string error;
+  auto source = ImageSource::openData(imgtest::toBytes(buildPdf({})), &error);
+  ASSERT_TRUE(source) << error;
+  EXPECT_EQ(source->count(), 0u);
+  EXPECT_FALSE(source->propertiesAt(0));
+  EXPECT_FALSE(source->bitmapAt(0, &error));
+  EXPECT_FALSE(error.empty());
+}
