@@ -71,22 +71,52 @@ TEST_F(SettingsGlue, StartUpLoadsThenTerminationSavesTheFieldText) {
                         {"Mine", 4}}));
 }
 
-TEST_F(SettingsGlue, FirstRunDetectsTheLanguage) {
-  fbtest::ScopedEnv env("LANGUAGE", "de_DE");
+struct FirstRunCase {
+  const char* locale;
+  // Edition 2 (eleven languages, BMP first): language and supported position.
+  std::int32_t language2, position2;
+  // Edition 1 (every language, JPEG first): language.
+  std::int32_t language1;
+};
+
+class FirstRun : public SettingsGlue, public testing::WithParamInterface<FirstRunCase> {};
+
+TEST_P(FirstRun, DetectsTheLanguageAndTakesTheEditionsDefaults) {
+  fbtest::ScopedEnv env("LANGUAGE", GetParam().locale);
   makeApp();
   app->ReadDefaultScannerName();
   app->ReadUISettingForLastLanguage();
   app->currentProductName = "FS 300";
   app->ReadUISetting();
   EXPECT_EQ(app->scannerName, "");
-  EXPECT_EQ(app->profileLanguage, 5);
   EXPECT_FALSE(app->dictCurrentFolder);
+  EXPECT_EQ(app->profileShowInFinder, 0);
   if (buildEditionCode() == 2) {
     EXPECT_EQ(app->profileFileformatSelect, 0);
-    EXPECT_EQ(app->supportLanguageProfileLanguage, 4);
+    EXPECT_EQ(app->profileLanguage, GetParam().language2);
+    EXPECT_EQ(app->supportLanguageProfileLanguage, GetParam().position2);
   } else {
-    EXPECT_EQ(app->profileFileformatSelect, 1);  // edition 1 starts with JPEG
+    EXPECT_EQ(app->profileFileformatSelect, 1);
+    EXPECT_EQ(app->profileLanguage, GetParam().language1);
   }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, FirstRun,
+                         testing::Values(FirstRunCase{"de_DE", 5, 4, 5},
+                                         // Japanese is not offered in edition 2: English.
+                                         FirstRunCase{"ja_JP", 0, 0, 3},
+                                         FirstRunCase{"tr_TR", 25, 10, 25}));
+
+TEST_F(SettingsGlue, FileWithoutThisUsersEntryKeepsFormatZero) {
+  ASSERT_TRUE(fb::plist::writeDictionaryFile(
+      profile(), {{"Language", 4}, {"bob/FS 300", Dictionary{{"FileFormat", 3}}}}));
+  makeApp();
+  app->ReadUISettingForLastLanguage();
+  app->currentProductName = "FS 300";
+  app->ReadUISetting();
+  EXPECT_EQ(app->profileFileformatSelect, 0);  // in every edition, JPEG-first ones included
+  EXPECT_EQ(app->profileLanguage, 4);
+  EXPECT_FALSE(app->dictCurrentFolder);
 }
 
 TEST_F(SettingsGlue, SaveFolderTextAroundAScanAndAFolderChoice) {
