@@ -34,6 +34,7 @@
 
 class ImageView;  // the preview view (ui/)
 class CellInfo;   // one record of the page list (ui/)
+class MainWindowDelegates;  // the page list's and split view's data source and delegate (ui/)
 class InterfaceResource;
 class SourceChooserTables;
 class ZvOutputLog;
@@ -322,6 +323,9 @@ class AppDelegate : public fb::ui::WindowDelegate {
   // the preview class is there is previewView.
   ImageView* mImageView = nullptr;
   fb::ui::View* previewView = nullptr;
+  // Set by the main window's classes (ui/MainWindowClasses.h) when they connect the page list
+  // and the split view to this object.
+  std::shared_ptr<MainWindowDelegates> mainWindowDelegates;
 
  private:
   Paths paths_;

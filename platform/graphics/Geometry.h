@@ -34,6 +34,13 @@ struct Rect {
   double width() const { return size.width; }
   double height() const { return size.height; }
   bool isEmpty() const { return !(size.width > 0) || !(size.height > 0); }
+  // Shrunk by dx on the left and right and dy at the bottom and top (grown when negative).
+  Rect insetBy(double dx, double dy) const {
+    return Rect(origin.x + dx, origin.y + dy, size.width - 2 * dx, size.height - 2 * dy);
+  }
+  Rect offsetBy(double dx, double dy) const {
+    return Rect(origin.x + dx, origin.y + dy, size.width, size.height);
+  }
   bool contains(Point p) const {
     return p.x >= minX() && p.x < maxX() && p.y >= minY() && p.y < maxY();
   }

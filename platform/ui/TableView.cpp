@@ -1,11 +1,36 @@
 #include "platform/ui/TableView.h"
 
+#include "platform/graphics/GraphicsContext.h"
+
 namespace fb::ui {
 
 std::string Cell::stringValue() const {
   if (const auto* s = std::any_cast<std::string>(&value_)) return *s;
   if (const auto* c = std::any_cast<const char*>(&value_)) return *c ? *c : "";
   return "";
+}
+
+void Cell::drawInteriorWithFrame(const Rect& cellFrame, View&,
+                                 fb::graphics::GraphicsContext& context) {
+  std::string text = stringValue();
+  if (!text.empty()) context.drawText(text, cellFrame, fb::graphics::TextStyle{});
+}
+
+Rect TableView::frameOfCellAtColumn(int column, int row) const {
+  if (column < 0 || column >= static_cast<int>(columns_.size())) return Rect();
+  double x = 0;
+  for (int i = 0; i < column; ++i) x += columns_[i]->width();
+  return Rect(x, row * rowHeight_, columns_[column]->width(), rowHeight_);
+}
+
+void TableView::drawRow(int row, fb::graphics::GraphicsContext& context) {
+  if (row < 0 || row >= numberOfRows()) return;
+  for (int column = 0; column < static_cast<int>(columns_.size()); ++column) {
+    Cell& cell = preparedCell(column, row);
+    cell.setHighlighted(row == selected_);
+    cell.drawInteriorWithFrame(frameOfCellAtColumn(column, row), *this, context);
+    cell.setHighlighted(false);
+  }
 }
 
 TableColumn& TableView::addTableColumn(std::string identifier) {

@@ -28,8 +28,31 @@ class Cell : public Object {
   // The text form of a string value; "" for anything else.
   std::string stringValue() const;
 
+  // The cell's title (its text value as a text-field cell); empty unless set.
+  const std::string& title() const { return title_; }
+  void setTitle(std::string v) { title_ = std::move(v); }
+
+  // Set while the row being drawn is the selected one.
+  bool isHighlighted() const { return highlighted_; }
+  void setHighlighted(bool v) { highlighted_ = v; }
+
+  // Draws the cell's content into `cellFrame`, in the coordinates of `controlView` (the table,
+  // which is flipped: y grows downwards). The plain cell draws its text value.
+  virtual void drawInteriorWithFrame(const Rect& cellFrame, View& controlView,
+                                     fb::graphics::GraphicsContext& context);
+
+ protected:
+  // For subclasses' copies: the inherited state (value, title, highlight) of `other`.
+  void copyCellStateFrom(const Cell& other) {
+    value_ = other.value_;
+    title_ = other.title_;
+    highlighted_ = other.highlighted_;
+  }
+
  private:
   std::any value_;
+  std::string title_;
+  bool highlighted_ = false;
 };
 
 class TableColumn : public Object {
@@ -84,6 +107,12 @@ class TableView : public View {
   Cell& preparedCell(int column, int row);
   // The plain value from the data source (empty without one or out of range).
   std::any objectValue(int column, int row);
+  // The rectangle of a row's cell in the table's flipped coordinates: rows of rowHeight()
+  // stacked from the top, columns side by side in order. Empty for a column out of range.
+  Rect frameOfCellAtColumn(int column, int row) const;
+  // Draws one row the way the front end does: each column's prepared cell, highlighted when
+  // the row is the selected one, into its frame. Rows out of range draw nothing.
+  void drawRow(int row, fb::graphics::GraphicsContext& context);
 
   void reloadData();
   std::uint64_t reloadCount() const { return reloads_; }

@@ -3,10 +3,15 @@
 // kept to what the application sets; the front end does the layout and drawing.
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/graphics/Geometry.h"
 #include "platform/ui/Object.h"
+
+namespace fb::graphics {
+class GraphicsContext;
+}  // namespace fb::graphics
 
 namespace fb::ui {
 
@@ -43,11 +48,28 @@ class View : public Object {
   // Called by the front end when a live resize of the window ends.
   virtual void viewDidEndLiveResize() {}
 
+  // Draws the view's content in its own coordinates (bounds); the front end calls it with a
+  // context whose transformation starts at the view's origin. The plain view draws nothing.
+  virtual void drawRect(fb::graphics::GraphicsContext& context, const Rect& dirtyRect) {}
+  // Whether the view paints every pixel of its bounds (the front end then draws nothing
+  // behind it).
+  virtual bool isOpaque() const { return false; }
+
+  // Asks the enclosing scroll view to scroll so that `rect` is visible (the page display passes
+  // the frame's top-left corner). The front end scrolls on the "scrollRectToVisible"
+  // notification; the last request is kept.
+  void scrollRectToVisible(const Rect& rect) {
+    lastScrollRect_ = rect;
+    changed("scrollRectToVisible");
+  }
+  const std::optional<Rect>& lastScrollRectToVisible() const { return lastScrollRect_; }
+
  private:
   Rect frame_;
   bool needsDisplay_ = false;
   bool hidden_ = false;
   bool flipped_ = false;
+  std::optional<Rect> lastScrollRect_;
 };
 
 class ScrollView : public View {
@@ -86,10 +108,21 @@ class SplitView : public View {
   // The front end reports a divider drag or a window resize here.
   void userResizedSubviews();
 
+  // Moves divider `index` (0 is between the first two panes) to `position` points from the
+  // split view's left (or top) edge; a negative position collapses the first pane. The front
+  // end lays the panes out on the "dividerPosition" notification and then reports the new
+  // layout through userResizedSubviews, as a drag would.
+  void setPositionOfDividerAtIndex(double position, int index);
+  // The last position set for the divider; nullopt when none was set.
+  std::optional<double> positionOfDividerAtIndex(int index) const;
+  // Whether the divider is drawn hidden: the delegate's answer, no without a delegate.
+  bool isDividerHidden(int index);
+
  private:
   std::vector<View*> panes_;
   bool vertical_ = true;
   SplitViewDelegate* delegate_ = nullptr;
+  std::vector<std::optional<double>> dividers_;
 };
 
 }  // namespace fb::ui

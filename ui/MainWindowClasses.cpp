@@ -1,0 +1,37 @@
+#include "ui/MainWindowClasses.h"
+
+#include "app/AppDelegate.h"
+#include "app/InterfaceResource.h"
+#include "ui/CustomCell.h"
+#include "ui/ImageView.h"
+#include "ui/MainWindowDelegates.h"
+#include "ui/SaveFolderTextField.h"
+
+namespace {
+
+// A row holds the thumbnail box (up to 25 + 123 points down) and the caption under it.
+constexpr double kPageListRowHeight = 170;
+
+}  // namespace
+
+void installMainWindowClasses() {
+  InterfaceResource::Factories factories;
+  factories.saveFolderField = [](AppDelegate&) { return std::make_shared<SaveFolderTextField>(); };
+  factories.previewView = [](AppDelegate& app) {
+    auto view = std::make_shared<ImageView>();
+    app.mImageView = view.get();
+    return view;
+  };
+  factories.pageCell = [](AppDelegate&) { return std::make_shared<CustomCell>(); };
+  factories.connect = [](AppDelegate& app) {
+    app.mainWindowDelegates = std::make_shared<MainWindowDelegates>(app);
+    if (app._tableViewMain) {
+      app._tableViewMain->setDataSource(app.mainWindowDelegates.get());
+      app._tableViewMain->setDelegate(app.mainWindowDelegates.get());
+      app._tableViewMain->setRowHeight(kPageListRowHeight);
+    }
+    if (app.feederBenchSplitView)
+      app.feederBenchSplitView->setDelegate(app.mainWindowDelegates.get());
+  };
+  InterfaceResource::setFactories(std::move(factories));
+}

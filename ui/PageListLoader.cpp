@@ -1,0 +1,234 @@
+#include "ui/PageListLoader.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "log/Log.h"
+#include "output/ExceptionReport.h"
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Console.h"
+#include "platform/image/ImageSource.h"
+#include "ui/PagePath.h"
+#include "ui/ThumbnailImage.h"
+
+namespace {
+
+constexpr const char* kOperation = "GetImageFromImageFolder";
+
+enum class PageFileKind { Pdf, MultiImage, Single };
+
+// Only the extension decides, compared exactly.
+PageFileKind kindOf(const std::string& path) {
+  const std::string ext = pathExtension(path);
+  if (ext == "pdf") return PageFileKind::Pdf;
+  if (ext == "tif") return PageFileKind::MultiImage;
+  return PageFileKind::Single;
+}
+
+bool readFile(const std::string& path, std::vector<std::uint8_t>& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+// A page as the platform's image object: its size in points from the file's resolution.
+fb::image::Image asImage(std::shared_ptr<fb::image::Bitmap> bitmap,
+                         const std::optional<fb::image::ImageProperties>& props) {
+  fb::image::Image image;
+  const double dpiX = props && props->dpiWidth && *props->dpiWidth > 0 ? *props->dpiWidth : 72;
+  const double dpiY = props && props->dpiHeight && *props->dpiHeight > 0 ? *props->dpiHeight : 72;
+  image.widthPoints = static_cast<double>(bitmap->pixelsWide()) * 72 / dpiX;
+  image.heightPoints = static_cast<double>(bitmap->pixelsHigh()) * 72 / dpiY;
+  image.bitmap = std::move(bitmap);
+  return image;
+}
+
+void cutBackTo(std::vector<std::string>& list, std::int32_t size) {
+  if (size >= 0 && list.size() > static_cast<std::size_t>(size)) list.resize(size);
+}
+
+class Loader {
+ public:
+  Loader(PageListState& state, PageListLoaderServices& services) : s_(state), services_(services) {}
+
+  void run();
+
+ private:
+  std::int32_t count() const { return static_cast<std::int32_t>(s_.imageFilePath.size()); }
+  // Ends the call: the alert, and the entry at j and every later one dropped.
+  void failure(const char* event, bool logCount);
+  // The steps of one page; false when the failure routine ended the call.
+  bool pageSteps(const fb::image::Image& page, const std::string& path, const std::string& baseName,
+                 std::int64_t pageCount, std::int64_t k);
+  // One path at j; false when the call has ended.
+  bool loadPath();
+
+  PageListState& s_;
+  PageListLoaderServices& services_;
+  std::int32_t j_ = 0;
+};
+
+void Loader::failure(const char* event, bool logCount) {
+  services_.showNoDisplayImageMessage();
+  s_.iNextImage = j_;
+  if (s_.gHighResolutionPage != 0) s_.gHighResolutionPageCount -= count() - j_;
+  cutBackTo(s_.imageFilePath, j_);
+  fblog::event(kOperation, event);
+  if (logCount) fblog::intValue("[imageFilePath count]", count());
+}
+
+bool Loader::pageSteps(const fb::image::Image& page, const std::string& path,
+                       const std::string& baseName, std::int64_t pageCount, std::int64_t k) {
+  if (services_.convertToThumbnailFile(page) < 0) {
+    failure("saveAsJpegWithName_transfer failed", false);
+    return false;
+  }
+  std::shared_ptr<fb::image::Bitmap> decoded;
+  std::optional<fb::image::ImageProperties> props;
+  if (auto source = fb::image::ImageSource::open(services_.thumbnailFile())) {
+    decoded = source->bitmapAt(0);
+    props = source->propertiesAt(0);
+  }
+  if (!decoded) {
+    failure("initWithContentsOfFile continue", false);
+    return false;
+  }
+  fb::image::Image converted = asImage(decoded, props);
+  // The record keeps the page only as large as a thumbnail box draws it.
+  converted.bitmap = reduceForRecord(std::move(converted.bitmap));
+
+  const std::uint64_t freeMem = services_.freeMemory();
+  fblog::intValueStatus(kOperation, "get_free_memory", static_cast<std::int64_t>(freeMem));
+  if (static_cast<double>(freeMem) < kFreeMemoryWarningBytes)
+    fblog::event(kOperation, "freeMem < 50M");
+
+  s_.cellInfos.push_back(
+      std::make_shared<CellInfo>("", pageCaption(baseName, pageCount, k),
+                                 std::make_shared<const fb::image::Image>(std::move(converted)),
+                                 path, static_cast<std::int32_t>(k)));
+
+  std::error_code ec;
+  std::filesystem::remove(services_.thumbnailFile(), ec);
+  ++j_;
+  return true;
+}
+
+bool Loader::loadPath() {
+  const std::string path = s_.imageFilePath[j_];
+  const std::string baseName = baseNameOf(path);
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
+    fblog::event(kOperation, "file not Exist");
+    s_.imageFilePath.erase(s_.imageFilePath.begin() + j_);
+    return true;
+  }
+
+  switch (kindOf(path)) {
+    case PageFileKind::Pdf: {
+      std::vector<std::uint8_t> bytes;
+      if (!readFile(path, bytes)) {
+        failure("initWithContentsOfFile 1", false);
+        return false;
+      }
+      std::unique_ptr<fb::image::ImageSource> pdf =
+          fb::image::ImageSource::openData(std::move(bytes));
+      if (!pdf || pdf->format() != fb::image::Format::PDF) {
+        failure("imageRepWithData 1", false);
+        return false;
+      }
+      const std::size_t pages = pdf->count();
+      if (pages == 0) {
+        failure("no page in file", false);
+        return false;
+      }
+      for (std::size_t k = 0; k < pages; ++k) {
+        std::shared_ptr<fb::image::Bitmap> bitmap = pdf->bitmapAt(k);
+        if (!bitmap) {
+          failure("addRepresentation", false);
+          return false;
+        }
+        if (!pageSteps(asImage(std::move(bitmap), std::nullopt), path, baseName,
+                       static_cast<std::int64_t>(pages), static_cast<std::int64_t>(k)))
+          return false;
+      }
+      return true;
+    }
+    case PageFileKind::MultiImage: {
+      std::unique_ptr<fb::image::ImageSource> source = fb::image::ImageSource::open(path);
+      const std::size_t pages = source ? source->count() : 0;
+      if (pages == 0) {
+        failure("no page in file", false);
+        return false;
+      }
+      for (std::size_t k = 0; k < pages; ++k) {
+        std::shared_ptr<fb::image::Bitmap> bitmap = source->bitmapAt(k);
+        if (!bitmap) {
+          failure("initWithContentsOfFile continue", false);
+          return false;
+        }
+        if (!pageSteps(asImage(std::move(bitmap), source->propertiesAt(k)), path, baseName,
+                       static_cast<std::int64_t>(pages), static_cast<std::int64_t>(k)))
+          return false;
+      }
+      return true;
+    }
+    case PageFileKind::Single: {
+      fblog::event(kOperation, "initWithContentsOfFile");
+      std::unique_ptr<fb::image::ImageSource> source = fb::image::ImageSource::open(path);
+      std::shared_ptr<fb::image::Bitmap> bitmap;
+      if (source && source->count() > 0) bitmap = source->bitmapAt(0);
+      if (!bitmap) {
+        failure("initWithContentsOfFile continue", true);
+        return false;
+      }
+      return pageSteps(asImage(std::move(bitmap), source->propertiesAt(0)), path, baseName, 1, 0);
+    }
+  }
+  return true;
+}
+
+void Loader::run() {
+  fblog::entry(kOperation);
+  const std::int32_t newPaths = count() - s_.iNextImage;
+  if (s_.gHighResolutionPage != 0) s_.gHighResolutionPageCount += newPaths;
+  if (s_.gNoDisplayAlertState == 1 && s_.gHighResolutionPage == 1) {
+    s_.gHighResolutionPageCount -= newPaths;
+    cutBackTo(s_.imageFilePath, s_.iNextImage);
+    fblog::exit(kOperation);
+    return;
+  }
+  if (s_.gHighResolutionPage == 1 && s_.gHighResolutionPageCount > kHighResolutionPageLimit) {
+    services_.showNoDisplayImageMessage();
+    s_.gHighResolutionPageCount -= newPaths;
+    cutBackTo(s_.imageFilePath, s_.iNextImage);
+    fblog::exit(kOperation);
+    return;
+  }
+
+  fb::consolef("Start Time is %s", fb::clock::currentTimeOfDay().c_str());
+  j_ = s_.iNextImage;
+  try {
+    while (j_ < count()) {
+      if (!loadPath()) return;
+    }
+  } catch (...) {
+    services_.showMemoryNotEnoughMessage();
+    reportException(std::current_exception());
+  }
+  s_.iNextImage = count();
+  fblog::exit(kOperation);
+  fb::consolef("End Time is %s", fb::clock::currentTimeOfDay().c_str());
+}
+
+}  // namespace
+
+std::string pageCaption(const std::string& baseName, std::int64_t pageCount, std::int64_t k) {
+  if (pageCount == 1) return baseName;
+  return baseName + "(" + std::to_string(k + 1) + ")";
+}
+
+void loadNewPages(PageListState& state, PageListLoaderServices& services) {
+  Loader(state, services).run();
+}
