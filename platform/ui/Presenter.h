@@ -83,6 +83,11 @@ class Presenter {
   // The application menu's standard commands: "hide", "hideOtherApplications",
   // "unhideAllApplications".
   virtual void performApplicationCommand(const std::string& command) = 0;
+  // A Scan batch runs without returning to the event loop; after each page it reports how
+  // many pages it has received so far, so that a window can repaint itself and show the
+  // progress. Only drawing may happen here: no user input is handled and no command starts.
+  // Front ends without a window do nothing.
+  virtual void batchProgress(int pagesReceived) {}
 };
 
 }  // namespace fb::ui

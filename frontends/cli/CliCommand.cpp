@@ -1,0 +1,117 @@
+#include "frontends/cli/CliCommand.h"
+
+#include <charconv>
+#include <set>
+
+namespace {
+
+const std::set<std::string> kPlainWords = {"scan",           "setup", "save",  "fit",   "actual",
+                                           "show-in-finder", "about", "state", "close", "quit"};
+const std::set<std::string> kTextWords = {"folder", "choose-folder", "language"};
+const std::set<std::string> kNumberWords = {"format", "select"};
+
+std::optional<std::int64_t> parseNumber(const std::string& text) {
+  std::int64_t value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end || text.empty()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::optional<CliCommand> parseCliCommand(const std::vector<std::string>& args,
+                                          std::string* error) {
+  CliCommand command;
+  auto fail = [error](std::string message) -> std::optional<CliCommand> {
+    if (error) *error = std::move(message);
+    return std::nullopt;
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& word = args[i];
+    auto argument = [&](std::string& out) {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string value;
+    if (word == "--help" || word == "-h") {
+      command.help = true;
+    } else if (word == "--cancel") {
+      command.cancel = true;
+    } else if (word == "--choose") {
+      if (!argument(value)) return fail("--choose needs a row number");
+      auto row = parseNumber(value);
+      if (!row || *row < 0) return fail("--choose needs a row number, not \"" + value + "\"");
+      command.chooseRow = *row;
+    } else if (word == "--root" || word == "--bundle") {
+      if (!argument(value) || value.empty()) return fail(word + " needs a folder");
+      (word == "--root" ? command.root : command.bundle) = value;
+    } else if (word.rfind("--", 0) == 0) {
+      return fail("unknown option " + word);
+    } else if (kPlainWords.count(word)) {
+      command.actions.push_back({word, "", 0});
+    } else if (kTextWords.count(word)) {
+      if (!argument(value)) return fail(word + " needs a text");
+      command.actions.push_back({word, value, 0});
+    } else if (kNumberWords.count(word)) {
+      if (!argument(value)) return fail(word + " needs a number");
+      auto number = parseNumber(value);
+      if (!number) return fail(word + " needs a number, not \"" + value + "\"");
+      command.actions.push_back({word, value, *number});
+    } else {
+      return fail("unknown word \"" + word + "\"");
+    }
+  }
+  if (command.cancel && command.chooseRow) return fail("--choose and --cancel exclude each other");
+  return command;
+}
+
+std::string cliHelpText(const std::string& programName) {
+  return "Usage: " + programName + R"( [OPTION]... [ACTION]...
+
+Starts Feeder Bench without a window, exactly as the desktop program starts (same bundle,
+same start-up, same settings), performs the ACTIONs in order as a user would, and quits as
+File > Quit does. After each action every pending event is handled. Alerts are answered with
+their only button and printed as "ALERT <key>: <text>".
+
+Actions:
+  scan                 press Scan
+  setup                press Setup
+  format N             choose item N of the format list
+  folder TEXT          type TEXT into the save-folder field
+  choose-folder DIR    press the folder button and pick DIR in the folder panel
+  save                 File > Save (the save toggle)
+  fit                  Fit Page
+  actual               Actual Page
+  select ROW           select row ROW of the page list
+  language NAME        choose NAME (as the menu shows it) in Options > Language
+  show-in-finder       Options > Others > the show-in-folder item
+  about                the About item
+  state                print the ui state as one JSON object on one line
+  close                close the main window
+  quit                 File > Quit
+
+Options:
+  --choose ROW         answer the select-source window: choose ROW, then OK
+                       (without it: OK on the preselected row)
+  --cancel             answer the select-source window with Cancel
+  -h, --help           print this text
+
+Test-only options and settings (not user features):
+  --root DIR           move every fixed path of the program under DIR
+  --bundle DIR         use DIR as the application bundle instead of the one holding
+                       this program (so tests keep their profile out of the build)
+  FEEDERBENCH_TEST_FREE_MEMORY=BYTES
+                       report BYTES of free memory
+  FEEDERBENCH_TEST_FREE_DISK=DIR=B1,B2,...
+                       successive free-disk readings for paths in DIR (the last repeats);
+                       other paths are measured as usual
+  FEEDERBENCH_TEST_PAGE_FAULTS=N:CODE,...
+                       the N-th page written in save mode fails with writer result CODE
+                       (-1 nothing written, -2 disk full) instead of being written
+
+Exit status: 0 when the program ended normally (also when start-up ended it), 2 for a
+usage error.
+)";
+}

@@ -1,0 +1,137 @@
+#include "frontends/cli/CliRunner.h"
+
+#include <any>
+#include <ostream>
+
+#include "app/AppDelegate.h"
+#include "frontends/cli/AppSession.h"
+#include "frontends/cli/UiState.h"
+#include "platform/runloop/HeadlessRunLoop.h"
+#include "platform/ui/HeadlessPresenter.h"
+
+namespace {
+
+// The item of the Options > Others submenu that switches the show-in-folder option.
+fb::ui::MenuItem* showInFinderItem(const AppDelegate& app) {
+  if (!app.subMenuItemFileOption || !app.subMenuItemFileOption->submenu()) return nullptr;
+  const fb::ui::Menu& others = *app.subMenuItemFileOption->submenu();
+  for (const auto& item : others.items()) {
+    const auto* tag = std::any_cast<std::string>(&item->representedObject());
+    if (tag && *tag == "ShowInFinder") return item.get();
+  }
+  return others.itemAtIndex(0);
+}
+
+class Performer {
+ public:
+  Performer(AppDelegate& app, fb::ui::HeadlessPresenter& presenter, std::ostream& out,
+            std::ostream& err)
+      : app_(app), presenter_(presenter), out_(out), err_(err) {}
+
+  void perform(const CliAction& a) {
+    const std::string& w = a.word;
+    if (w == "scan") {
+      press(app_.feederBenchToolbar_Scan);
+    } else if (w == "setup") {
+      press(app_.feederBenchToolbar_Setup);
+    } else if (w == "format") {
+      if (app_.feederBenchToolbar_FileFormatsCombox &&
+          app_.feederBenchToolbar_FileFormatsCombox->isEnabled()) {
+        app_.feederBenchToolbar_FileFormatsCombox->userSelect(static_cast<int>(a.number));
+      } else {
+        refused(a, "the format list is disabled");
+      }
+    } else if (w == "folder") {
+      if (app_.currentSaveFolder) app_.currentSaveFolder->userType(a.text);
+    } else if (w == "choose-folder") {
+      presenter_.queueOpenPanelAnswer(std::vector<std::string>{a.text});
+      press(app_.feederBenchToolbar_FolderSelect);
+    } else if (w == "save") {
+      // Editions that take File > Save out of the menu keep the toggle button.
+      if (app_.fileSave && app_.fileSave->menu()) {
+        app_.fileSave->activate();
+      } else {
+        press(app_.feederBenchToolbar_FileFormat);
+      }
+    } else if (w == "fit") {
+      press(app_.feederBenchToolbar_FitPage);
+    } else if (w == "actual") {
+      press(app_.feederBenchToolbar_ActualPage);
+    } else if (w == "select") {
+      if (app_._tableViewMain) app_._tableViewMain->userSelectRow(static_cast<int>(a.number));
+    } else if (w == "language") {
+      fb::ui::Menu* languages =
+          app_.subMenuItemLanguage ? app_.subMenuItemLanguage->submenu() : nullptr;
+      fb::ui::MenuItem* item = languages ? languages->itemWithTitle(a.text) : nullptr;
+      if (item) {
+        item->activate();
+      } else {
+        refused(a, "Options > Language has no such item");
+      }
+    } else if (w == "show-in-finder") {
+      if (fb::ui::MenuItem* item = showInFinderItem(app_)) item->activate();
+    } else if (w == "about") {
+      if (app_.systemAbout) app_.systemAbout->activate();
+    } else if (w == "state") {
+      out_ << uiState(app_).dump() << '\n' << std::flush;
+    } else if (w == "close") {
+      if (app_.feederBenchWindow) app_.feederBenchWindow->performClose();
+    } else if (w == "quit") {
+      if (app_.fileQuit) app_.fileQuit->activate();
+    }
+  }
+
+ private:
+  void press(fb::ui::ToolbarItem* item) {
+    // A disabled item ignores the click, as the window's does.
+    if (item) item->press();
+  }
+  void refused(const CliAction& a, const char* why) {
+    err_ << "feederbench-cli: " << a.word << " " << a.text << ": " << why << '\n';
+  }
+
+  AppDelegate& app_;
+  fb::ui::HeadlessPresenter& presenter_;
+  std::ostream& out_;
+  std::ostream& err_;
+};
+
+}  // namespace
+
+int runCli(const CliCommand& command, const Paths& paths, std::ostream& out, std::ostream& err) {
+  fb::HeadlessRunLoop loop;
+  fb::ui::HeadlessPresenter presenter(loop);
+  presenter.setAlertHandler([&out](const fb::ui::Alert& alert) {
+    out << "ALERT " << alert.key << ": " << alert.message << '\n' << std::flush;
+  });
+
+  AppSession session(paths, loop, presenter);
+  // The select-source window, if start-up shows it.
+  presenter.queueModalAction([&session, &command](fb::ui::Window&) {
+    AppDelegate& app = session.app();
+    if (command.cancel) {
+      if (app.twainSelectSourceCancel) app.twainSelectSourceCancel->press();
+      return;
+    }
+    if (command.chooseRow && app._tableViewSelectSource) {
+      app._tableViewSelectSource->userSelectRow(static_cast<int>(*command.chooseRow));
+    }
+    if (app.twainSelectSourceOK) app.twainSelectSourceOK->press();
+  });
+
+  session.launch();
+  loop.runUntilIdle();
+  AppDelegate& app = session.app();
+  Performer performer(app, presenter, out, err);
+  for (const CliAction& action : command.actions) {
+    if (app.isTerminated()) break;
+    performer.perform(action);
+    loop.runUntilIdle();
+  }
+  if (!app.isTerminated()) {
+    if (app.fileQuit) app.fileQuit->activate();
+    loop.runUntilIdle();
+    if (!app.isTerminated()) app.terminate();
+  }
+  return 0;
+}

@@ -1,0 +1,64 @@
+// The numbered names of the saved pages and the choice of the next free one.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <limits>
+
+#include "output/SaveDispatcher.h"
+
+const char* extensionForFormat(std::int32_t format) {
+  static constexpr const char* kExtensions[8] = {".bmp", ".jpg", ".gif", ".pdf",
+                                                 ".pdf", ".tif", ".tif", ".png"};
+  return kExtensions[effectiveFormat(format)];
+}
+
+std::int32_t effectiveFormat(std::int32_t format) {
+  return format >= 0 && format <= 7 ? format : 0;
+}
+
+std::string numberedBaseName(const std::string& folder, const std::string& base,
+                             std::int32_t counter) {
+  char number[16];
+  std::snprintf(number, sizeof number, "%05d", counter);
+  return folder + "/" + base + "_" + number;
+}
+
+std::string batchPageName(const std::string& folder, std::int32_t number, const char* extension) {
+  char name[32];
+  std::snprintf(name, sizeof name, "/Image_%05d", number);
+  return folder + name + extension;
+}
+
+PageName choosePageName(const std::string& folder, const std::string& base, std::int32_t format,
+                        std::int32_t currentPage, bool firstPageOfBatch,
+                        const std::function<bool(const std::string&)>& exists) {
+  const char* extension = extensionForFormat(format);
+  PageName name{numberedBaseName(folder, base, currentPage) + extension, currentPage,
+                firstPageOfBatch};
+  if (!firstPageOfBatch) return name;
+  while (exists(name.path) && name.currentPage < std::numeric_limits<std::int32_t>::max()) {
+    ++name.currentPage;
+    name.path = numberedBaseName(folder, base, name.currentPage) + extension;
+  }
+  const std::int32_t code = effectiveFormat(format);
+  if (code == 4 || code == 6) name.firstPageOfBatch = false;
+  return name;
+}
+
+bool nameIsTaken(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+namespace {
+PageWriteFault gPageWriteFault;
+}  // namespace
+
+PageWriteFault setPageWriteFaultOverride(PageWriteFault fault) {
+  std::swap(gPageWriteFault, fault);
+  return fault;
+}
+
+std::optional<std::int32_t> pageWriteFaultFor(std::int64_t pageNumber) {
+  return gPageWriteFault ? gPageWriteFault(pageNumber) : std::nullopt;
+}

@@ -1,0 +1,161 @@
+// The save dispatcher: one call per page of a batch. In save mode the page gets the next free
+// numbered name, is written in the chosen format (or, for the two multi-page formats, into the
+// batch folder for the assembly after the batch) and its path is registered for the page list;
+// in preview mode it replaces the one preview page and is shown at once.
+#include <algorithm>
+#include <cmath>
+
+#include "app/AppDelegate.h"
+#include "app/Globals.h"
+#include "log/Log.h"
+#include "output/AppOutputServices.h"
+#include "output/BmpWriter.h"
+#include "output/FileWrite.h"
+#include "output/MetadataRewrite.h"
+#include "output/PdfAssembly.h"
+#include "output/RasterEncoder.h"
+#include "output/SaveDispatcher.h"
+#include "platform/foundation/FileManager.h"
+#include "twain/MemoryTransfer.h"
+
+namespace {
+
+// Pages handed to the writers in save mode during this process, for the test seam.
+std::int64_t gPagesWritten = 0;
+
+// A resolution as the writers that take integers get it: truncated toward zero; a negative
+// one (which no page can have) as 0.
+std::uint32_t integerResolution(double dpi) {
+  if (!(dpi > 0)) return 0;
+  return static_cast<std::uint32_t>(std::min(dpi, 4294967295.0));
+}
+
+}  // namespace
+
+std::int32_t AppDelegate::saveXferDatatoMedia(fb::image::Bitmap& page, fb::image::Image& orgImage,
+                                              std::uint8_t* tmppDst1, double xRes, double yRes,
+                                              const TW_IMAGEINFO& imageInfomation,
+                                              std::int64_t /*imageBytesPerLine*/) {
+  fblog::entry("saveXferDatatoMedia");
+  AppOutputServices services(*this);
+  // The page's own horizontal resolution stands for xRes; both carry the same value.
+  xRes = fix32ToFloat(imageInfomation.XResolution);
+  const std::uint32_t xDpi = integerResolution(xRes);
+  const std::uint32_t yDpi = integerResolution(yRes);
+
+  if (mMenuFileSave == 0) {
+    fblog::event("saveXferDatatoMedia", "mMenuFileSave = 0");
+    // The preview page lives in the private scratch folder; its result is not examined.
+    saveAsBMPWithName(services, tmppDst1, page, xDpi, yDpi, paths().previewPage);
+    if (nonFileSaveImageInTempFolder && !imageFilePath.empty()) imageFilePath.pop_back();
+    imageFilePath.push_back(paths().previewPage);
+    GetImageFromImageFolder();
+    if (_tableViewMain) _tableViewMain->reloadData();
+    if (previewView) previewView->setFrame(orgRect);
+    previewSetFitorAcutalImage(_fitOrAcutalImage);
+    const auto last = static_cast<std::int32_t>(cellInfos.size()) - 1;
+    if (_fitOrAcutalImage == 1) {
+      showFitlSizeImage(last);
+    } else {
+      showActualSizeImage(last);
+    }
+    nonFileSaveImageInTempFolder = true;
+    _selectedRaw = -1;
+    fblog::exit("saveXferDatatoMedia");
+    return 0;
+  }
+
+  const std::int32_t format = effectiveFormat(profileFileformatSelect);
+  PageName name = choosePageName(createFolerprofileFolderName, saveImageName, format, currentPage,
+                                 gFirstPageOfBatch, nameIsTaken);
+  currentPage = name.currentPage;
+  gFirstPageOfBatch = name.firstPageOfBatch;
+  const std::string& path = name.path;
+  if (nonFileSaveImageInTempFolder) {
+    if (!imageFilePath.empty()) imageFilePath.pop_back();
+    nonFileSaveImageInTempFolder = false;
+  }
+
+  const std::string batchFolder = paths().multiImageFolder();
+  const std::string scratchVolume = paths().tempFolder;
+  const bool pathWasTaken = nameIsTaken(path);
+  std::int32_t result = 0;
+  if (std::optional<std::int32_t> fault = pageWriteFaultFor(++gPagesWritten)) {
+    result = *fault;
+  } else {
+    switch (format) {
+      case FILEFORMAT_BMP:
+        result = saveAsBMPWithName(services, tmppDst1, page, xDpi, yDpi, path);
+        break;
+      case FILEFORMAT_JPG:
+        result = saveAsJpegWithName(services, orgImage, kImageTypeJPEG, path,
+                                    createFolerprofileFolderName, static_cast<int>(xDpi));
+        if (result >= 0) replaceExifInfo(services, path, scannerName);
+        break;
+      case FILEFORMAT_GIF:
+        result = saveAsJpegWithName(services, orgImage, kImageTypeGIF, path,
+                                    createFolerprofileFolderName, static_cast<int>(xDpi));
+        break;
+      case FILEFORMAT_PDF: {
+        // The batch folder holds this one page only: the page number is not advanced.
+        result = saveAsJpegWithName(services, orgImage, kImageTypeJPEG,
+                                    batchPageName(batchFolder, currentMultiPage, ".jpg"),
+                                    scratchVolume, static_cast<int>(xDpi));
+        if (result >= 0) result = CreatePDF(services, batchFolder + "/", path);
+        if (result >= 0) replacePDFProducer(services, path, scannerName);
+        break;
+      }
+      case FILEFORMAT_MPDF:
+        // The batch's first page names the file; a batch that did not start at page number 1
+        // (one the source started from its own dialog) still gets its file.
+        if (gBatchFilePath.empty()) gBatchFilePath = path;
+        result = saveAsJpegWithName(services, orgImage, kImageTypeJPEG,
+                                    batchPageName(batchFolder, currentMultiPage, ".jpg"),
+                                    scratchVolume, static_cast<int>(xDpi));
+        if (result >= 0) ++currentMultiPage;
+        break;
+      case FILEFORMAT_TIF:
+        result = saveAsJpegWithName(services, orgImage, kImageTypeTIFF, path,
+                                    createFolerprofileFolderName, static_cast<int>(xDpi));
+        if (result >= 0) replaceExifInfo(services, path, scannerName);
+        break;
+      case FILEFORMAT_MTIF: {
+        if (gBatchFilePath.empty()) gBatchFilePath = path;
+        const std::string pageFile = batchPageName(batchFolder, currentMultiPage, ".tif");
+        result = saveAsJpegWithName(services, orgImage, kImageTypeTIFF, pageFile, scratchVolume,
+                                    static_cast<int>(xDpi));
+        if (result < 0) break;
+        replaceExifInfo(services, pageFile, scannerName);
+        if (gBatchScaledFilePath.empty()) {
+          gBatchScaledFilePath = batchPageName(paths().scratchFolder, currentPage, ".tif");
+        }
+        // A page missing from the scaled copies only leaves the merged copy without it.
+        fb::fm::copyItem(pageFile,
+                         batchPageName(paths().multiImageScaleFolder(), currentMultiPage, ".tif"));
+        ++currentMultiPage;
+        break;
+      }
+      case FILEFORMAT_PNG:
+        result = saveAsJpegWithName(services, orgImage, kImageTypePNG, path,
+                                    createFolerprofileFolderName, static_cast<int>(xDpi));
+        break;
+    }
+  }
+
+  if (result < 0) {
+    // A file that failed part-way (the one-page PDF after its JPEG, for example) must not stay
+    // behind under a name no page list knows; what was there before is not touched.
+    if (!pathWasTaken && format != FILEFORMAT_MPDF && format != FILEFORMAT_MTIF) {
+      removePartialFile(path);
+    }
+    fblog::intValueStatus("saveXferDatatoMedia", "result", result);
+    fblog::exit("saveXferDatatoMedia");
+    return result;
+  }
+
+  fblog::event("saveXferDatatoMedia", "add to ImageFilePath");
+  imageFilePath.push_back(format == FILEFORMAT_MTIF ? gBatchScaledFilePath : path);
+  if (format != FILEFORMAT_MPDF && format != FILEFORMAT_MTIF) ++currentPage;
+  fblog::exit("saveXferDatatoMedia");
+  return 0;
+}

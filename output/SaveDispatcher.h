@@ -1,0 +1,55 @@
+#pragma once
+// The save dispatcher (AppDelegate::saveXferDatatoMedia in SaveDispatcher.cpp): every page of
+// a batch is written in the chosen format under the next free numbered name, or, in preview
+// mode, into the preview page of the scratch folder. This header holds its pure parts: the
+// numbered names and the choice of the next free one.
+//
+// Names: the output folder, "/", the base name, "_", the counter with at least five digits
+// (zero-padded, more beyond 99999) and the format's extension. While the batch's first page
+// has not settled its name, every candidate is compared with what is already in the folder;
+// any entry there (a file, a folder, a link, even a dangling one) takes the name.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+// The extension of a format code (".bmp", ".jpg", ".gif", ".pdf", ".tif", ".png"); a code
+// outside 0 to 7 is written as BMP, so it also gets ".bmp".
+const char* extensionForFormat(std::int32_t format);
+
+// The format code the dispatcher writes: 0 to 7 as they are, anything else 0 (BMP).
+std::int32_t effectiveFormat(std::int32_t format);
+
+// folder + "/" + base + "_" + the counter as "%05d".
+std::string numberedBaseName(const std::string& folder, const std::string& base,
+                             std::int32_t counter);
+
+// The batch-folder page file "/Image_%05d" + extension under `folder`.
+std::string batchPageName(const std::string& folder, std::int32_t number, const char* extension);
+
+struct PageName {
+  std::string path;  // the base name with the format's extension
+  std::int32_t currentPage = 0;
+  bool firstPageOfBatch = false;
+};
+
+// Chooses the page's name. When `firstPageOfBatch` is false the counter's name is taken as it
+// is. Otherwise each taken candidate (`exists`) moves the counter on by one; the free one is
+// chosen, and for the multi-page formats (4 and 6) the batch's first page is then settled.
+// The counter never passes INT32_MAX.
+PageName choosePageName(const std::string& folder, const std::string& base, std::int32_t format,
+                        std::int32_t currentPage, bool firstPageOfBatch,
+                        const std::function<bool(const std::string&)>& exists);
+
+// Whether anything at all is at `path` (links are not followed).
+bool nameIsTaken(const std::string& path);
+
+// Test seam, not a user feature: a function that may fail the page write of the n-th page the
+// dispatcher writes in save mode in this process (n from 1), returning the writer result to
+// report instead of writing (-1 nothing written, -2 disk full). An empty function writes every
+// page. Main thread only, like the dispatcher. Returns the previous seam.
+using PageWriteFault = std::function<std::optional<std::int32_t>(std::int64_t pageNumber)>;
+PageWriteFault setPageWriteFaultOverride(PageWriteFault fault);
+// The seam's answer for the n-th page; nullopt when the page is to be written.
+std::optional<std::int32_t> pageWriteFaultFor(std::int64_t pageNumber);

@@ -1,0 +1,121 @@
+// Scan and Setup, and the handling of the two notifications the TWAIN callback schedules.
+// While a run is under way (mScanSetup 1) the toolbar and the File menu are disabled; every
+// way a run ends enables them again.
+#include "app/AppDelegate.h"
+#include "app/Globals.h"
+#include "log/Log.h"
+#include "platform/foundation/FileManager.h"
+#include "settings/SaveFolder.h"
+#include "twain/TWAINHandler.h"
+
+void AppDelegate::xferReady(void*) {
+  fblog::entry("xferReady");
+  // Only a Scan asks for memory transfer; a source that starts a transfer on its own before
+  // any Scan of this run is served by file transfer.
+  if (mNativeTransfer == 2) {
+    completeMemoryXfer();
+  } else {
+    completeFileXfer();
+  }
+  fblog::exit("xferReady");
+}
+
+void AppDelegate::closeRequest(void*) {
+  fblog::entry("closeRequest");
+  TW_USERINTERFACE ui{};
+  gTWAINHandler->DisableDS(&ui);
+  gTWAINHandler->CloseDS();
+  // The source's dialog may have changed its language: adopt it and apply the texts again.
+  ReadWriteDSLanguageSetting(1, 0);
+  initialApplicationUserInterface();
+  mScanSetup = 0;
+  enableToolbatItems(true);
+  fblog::exit("closeRequest");
+}
+
+TW_INT16 AppDelegate::setupUI() {
+  fblog::entry("setupUI");
+  TW_USERINTERFACE ui{};
+  ui.ShowUI = 1;
+  ui.ModalUI = 0;
+  ui.hParent = nullptr;
+  TW_INT16 rc = gTWAINHandler->OpenDS();
+  if (rc != TWRC_SUCCESS) {
+    fblog::exit("setupUI");
+    return rc;
+  }
+  if (gTWAINHandler->EnableDSUIOnly(&ui) != TWRC_SUCCESS) {
+    gTWAINHandler->DisableDS(&ui);
+    gTWAINHandler->CloseDS();
+    mScanSetup = 0;
+    enableToolbatItems(true);
+  }
+  fblog::exit("setupUI");
+  return 0;
+}
+
+TW_INT16 AppDelegate::nonUI() {
+  fblog::entry("nonUI");
+  TW_USERINTERFACE ui{};
+  mNativeTransfer = 2;
+  TW_INT16 rc = gTWAINHandler->OpenDS();
+  if (rc != TWRC_SUCCESS) {
+    mScanSetup = 0;
+    enableToolbatItems(true);
+    fblog::exit("nonUI");
+    return rc;
+  }
+  if (gTWAINHandler->EnableDS(&ui) != TWRC_SUCCESS) {
+    gTWAINHandler->DisableDS(&ui);
+    gTWAINHandler->CloseDS();
+    mScanSetup = 0;
+    enableToolbatItems(true);
+  }
+  currentMultiPage = 1;
+  fblog::exit("nonUI");
+  return 0;
+}
+
+void AppDelegate::toolBarItemSetup(Sender) {
+  fblog::entry("toolBarItemSetup");
+  mScanSetup = 1;
+  enableToolbatItems(false);
+  if (setupUI() != 0) {
+    mScanSetup = 0;
+    enableToolbatItems(true);
+  }
+  fblog::exit("toolBarItemSetup");
+}
+
+void AppDelegate::menuFileSetup(Sender) {
+  toolBarItemSetup(nullptr);
+}
+
+void AppDelegate::toolBarItemScan(Sender) {
+  fblog::entry("toolBarItemScan");
+  gNoDisplayAlertState = 0;
+
+  std::string text = currentSaveFolder ? currentSaveFolder->stringValue() : std::string();
+  if (text.empty()) {
+    // With no remembered folder either, the pages go where a first run would put them,
+    // never to "/_00001" at the top of the file system.
+    if (profileFolderName.empty()) profileFolderName = defaultSaveFolderText();
+    if (currentSaveFolder) currentSaveFolder->setStringValue(profileFolderName);
+  } else {
+    profileFolderName = text;
+  }
+  splitSaveFolderAtScanStart();
+  // A failure shows up as a failed save of the first page.
+  if (!fb::fm::fileExists(createFolerprofileFolderName)) {
+    savefolder::createSaveFolder(createFolerprofileFolderName);
+  }
+
+  mScanSetup = 1;
+  enableToolbatItems(false);
+  nonUI();
+  fblog::exit("toolBarItemScan");
+}
+
+void AppDelegate::menuFileScan(Sender) {
+  toolBarItemScan(nullptr);
+}

@@ -1,0 +1,228 @@
+// The memory transfer of a Scan batch: every pending page by buffered memory transfer into a
+// page bitmap, each handed to the save dispatcher; then the source is closed, a multi-page
+// batch is assembled and moved into place, the page list is refreshed and the toolbar comes
+// back. The whole batch runs on the main thread without returning to the event loop; the
+// presenter's progress hook keeps the window drawn meanwhile.
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "app/AppDelegate.h"
+#include "app/EditionTable.h"
+#include "app/Globals.h"
+#include "log/Log.h"
+#include "output/AppOutputServices.h"
+#include "output/ExceptionReport.h"
+#include "output/MetadataRewrite.h"
+#include "output/PdfAssembly.h"
+#include "output/SaveDispatcher.h"
+#include "output/TiffAssembly.h"
+#include "platform/foundation/Console.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "twain/MemoryTransfer.h"
+#include "twain/TWAINHandler.h"
+
+namespace {
+
+struct FreeDeleter {
+  void operator()(std::uint8_t* p) const { std::free(p); }
+};
+using ReceiveBuffer = std::unique_ptr<std::uint8_t, FreeDeleter>;
+
+ReceiveBuffer allocateReceiveBuffer(std::int64_t bytes, std::uint64_t freeMemory) {
+  if (!receiveBufferFits(bytes, freeMemory)) return nullptr;
+  if (static_cast<std::uint64_t>(bytes) > std::numeric_limits<std::size_t>::max()) return nullptr;
+  return ReceiveBuffer(static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(bytes))));
+}
+
+// The batch folders are emptied by being removed and made again; their parent (the private
+// scratch folder) must exist, nothing above it is created.
+void recreateBatchFolder(const std::string& folder) {
+  fb::fm::removeItem(folder);
+  fb::fm::createDirectory(folder, false);
+}
+
+}  // namespace
+
+std::uint64_t AppDelegate::get_free_memory() {
+  return fb::sysinfo::freeMemoryBytes();
+}
+
+void AppDelegate::checkmemoryEnough() {
+  fblog::entry("checkmemoryEnough");
+  if (!gMemoryLow && get_free_memory() < kLowFreeMemoryBytes) {
+    fblog::event("checkmemoryEnough",
+                 "Memory is not enough, it will not show image on left panel !");
+    showNoDisplayImageMessage();
+    gMemoryLow = true;
+  }
+  fblog::exit("checkmemoryEnough");
+}
+
+void AppDelegate::completeMemoryXfer() {
+  fblog::entry("completeMemoryXfer");
+  TWAINHandler& twain = *gTWAINHandler;
+  const Paths& p = paths();
+
+  recreateBatchFolder(p.multiImageFolder());
+  recreateBatchFolder(p.multiImageScaleFolder());
+  gBatchFilePath.clear();
+  // The scaled copy's path belongs to its batch too: a batch whose first page was not numbered
+  // 1 (one started from the source's own dialog) must not register the previous batch's file.
+  gBatchScaledFilePath.clear();
+  gFirstPageOfBatch = true;
+  gMemoryLow = false;
+  changeThumbnailSelect = false;
+  std::int32_t pageResult = 0;
+  TW_UINT16 pendingCount = 0;
+  TW_PENDINGXFERS pending{};
+  TW_IMAGEINFO info{};
+  std::int64_t pagesReceived = 0;
+
+  do {
+    twain.CallDS(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info);
+    if (pageResult == -1) {
+      showMemoryNotEnoughMessage();
+      gMemoryLow = true;
+      break;
+    }
+    const PageLayout layout = pageLayoutFor(info);
+    gHighResolutionPage = layout.highResolutionPage;
+
+    // The source's proposed sizes are not used: the buffer holds the whole page.
+    TW_SETUPMEMXFER setup{};
+    twain.CallDS(DG_CONTROL, DAT_SETUPMEMXFER, MSG_GET, &setup);
+
+    ReceiveBuffer buffer = allocateReceiveBuffer(layout.receiveBufferBytes, get_free_memory());
+    if (!buffer) {
+      fblog::intValue("receiveBufferBytes", layout.receiveBufferBytes);
+      showMemoryNotEnoughMessage();
+      pageResult = -1;
+      continue;  // the loop test uses the pending count of the previous page
+    }
+
+    std::shared_ptr<fb::image::Bitmap> bitmap = fb::image::Bitmap::create(
+        info.ImageWidth, info.ImageLength, info.BitsPerSample[0], info.SamplesPerPixel,
+        info.BitsPerPixel, layout.bytesPerLine, layout.colorSpace);
+    if (!bitmap) {
+      showMemoryNotEnoughMessage();
+      reportException("std::bad_alloc", "the page's pixel storage of " +
+                                            std::to_string(layout.receiveBufferBytes) +
+                                            " bytes cannot be obtained");
+      gMemoryLow = true;
+      pageResult = -1;
+      break;
+    }
+
+    // The source is told at most what a TWAIN length can say, and only that much is read back.
+    const TW_UINT32 offered = static_cast<TW_UINT32>(
+        std::min<std::int64_t>(layout.receiveBufferBytes, std::numeric_limits<TW_UINT32>::max()));
+    PageTarget target{bitmap->bitmapData(), bitmap->bytesPerRow(), bitmap->pixelsHigh(), 0};
+    std::int64_t pageBytes = 0;
+    std::int64_t rowsClipped = 0;
+    TW_UINT16 rc;
+    do {
+      TW_IMAGEMEMXFER strip{};
+      strip.Compression = TWON_DONTCARE16;
+      strip.BytesPerRow = strip.Columns = strip.Rows = TWON_DONTCARE32;
+      strip.XOffset = strip.YOffset = strip.BytesWritten = TWON_DONTCARE32;
+      strip.Memory.Flags = TWMF_APPOWNS | TWMF_POINTER;
+      strip.Memory.Length = offered;
+      strip.Memory.TheMem = buffer.get();
+      rc = twain.CallDS(DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, &strip);
+      // Copied whatever the code: the last strip comes with TWRC_XFERDONE.
+      StripCopy copied = copyStrip(strip, buffer.get(), offered, layout.bytesPerLine, target);
+      pageBytes += copied.bytesCopied;
+      rowsClipped += copied.rowsClipped;
+    } while (rc == TWRC_SUCCESS);
+    if (rowsClipped > 0) {
+      fb::consolef(
+          "completeMemoryXfer: %lld rows of page %lld lay beyond the page or the receive buffer "
+          "and were not copied",
+          static_cast<long long>(rowsClipped), static_cast<long long>(pagesReceived + 1));
+    }
+
+    if (rc == TWRC_CANCEL) {
+      // The page is dropped; what was made for it goes at the end of this iteration.
+      mScanSetup = 0;
+      enableToolbatItems(true);
+    } else {
+      fb::image::Image image{bitmap, static_cast<double>(bitmap->pixelsWide()),
+                             static_cast<double>(bitmap->pixelsHigh())};
+      pageResult = saveXferDatatoMedia(*bitmap, image, bitmap->bitmapData(), layout.xResolution,
+                                       layout.yResolution, info, layout.bytesPerLine);
+      if (pageResult == -2) {
+        fblog::event("completeMemoryXfer", "saveXferDatatoMedia Failed(NoEnoughDiskSpace)!!");
+        showNoEnoughDiskSpaceMessage();
+      } else if (pageResult < 0) {
+        fblog::event("completeMemoryXfer", "saveXferDatatoMedia Failed(NoImageSave)!!");
+        showNoImageSaveMessage();
+      } else {
+        if (!gMemoryLow && pageBytes > kLargePageBytes) checkmemoryEnough();
+        // Saved, but left out of the page list.
+        if (gMemoryLow && !imageFilePath.empty()) imageFilePath.pop_back();
+      }
+      gMemoryLow = false;
+    }
+    bitmap.reset();
+    buffer.reset();
+
+    twain.CallDS(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending);
+    pendingCount = pending.Count;
+    fblog::intValue("pendingXfers.count", pendingCount);
+    ++pagesReceived;
+    presenter().batchProgress(static_cast<int>(pagesReceived));
+  } while (pendingCount != 0);
+
+  if (pageResult == -1) twain.CallDS(DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &pending);
+  TW_USERINTERFACE ui{};
+  twain.DisableDS(&ui);
+  twain.CloseDS();
+
+  const std::int32_t format = effectiveFormat(profileFileformatSelect);
+  if (format == FILEFORMAT_MPDF || format == FILEFORMAT_MTIF) ++currentPage;
+
+  auto endRun = [this] {
+    mScanSetup = 0;
+    enableToolbatItems(true);
+    fblog::exit("completeMemoryXfer");
+  };
+  if (pageResult == -1) return endRun();
+
+  AppOutputServices services(*this);
+  // A failed merge ends the batch (with the disk-space alert for a full disk); a failed move
+  // always shows the disk-space alert.
+  auto assembled = [this](std::int32_t result, const std::string& from, const std::string& to) {
+    if (result < 0) {
+      if (result == -2) showNoEnoughDiskSpaceMessage();
+      return false;
+    }
+    if (fb::fm::fileExists(from) && !fb::fm::moveItem(from, to)) {
+      showNoEnoughDiskSpaceMessage();
+      return false;
+    }
+    return true;
+  };
+  if (format == FILEFORMAT_MTIF) {
+    std::int32_t merged = currentEdition().mergesTiffEx
+                              ? mergeTiffImageEx(services, p.multiImageFolder() + "/")
+                              : mergeTiffImage(services, p.multiImageFolder() + "/");
+    if (!assembled(merged, p.tmpImageTif(), gBatchFilePath)) return endRun();
+    merged = mergeTiffImage(services, p.multiImageScaleFolder() + "/");
+    if (!assembled(merged, p.tmpImageTif(), gBatchScaledFilePath)) return endRun();
+  } else if (format == FILEFORMAT_MPDF) {
+    std::int32_t merged = CreateMPDF(services, p.multiImageFolder() + "/");
+    const bool hadFile = fb::fm::fileExists(p.tmpImagePdf());
+    if (!assembled(merged, p.tmpImagePdf(), gBatchFilePath)) return endRun();
+    if (hadFile) replacePDFProducer(services, gBatchFilePath, scannerName);
+  }
+
+  GetImageFromImageFolder();
+  if (_tableViewMain) _tableViewMain->reloadData();
+  // The folder the pages went to; the save-folder text itself ends in the base name.
+  if (profileShowInFinder != 0) presenter().revealInFileBrowser("", createFolerprofileFolderName);
+  endRun();
+}
