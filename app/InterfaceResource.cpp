@@ -240,6 +240,14 @@ void InterfaceResource::buildMenus(AppDelegate& app) {
   options->setName("fileMenuLanguage");
   app.fileMenuLanguage = options.get();
   mainMenu_->addItemWithTitle("Options", nullptr).setSubmenu(options);
+
+  // Outlets such as fileSave outlive their item's removal from the menu (editions 2 and 3
+  // take Save out at start-up), so the resource holds every item it made as well.
+  for (const auto& top : mainMenu_->items()) {
+    objects_.push_back(top);
+    if (!top->submenu()) continue;
+    for (const auto& item : top->submenu()->items()) objects_.push_back(item);
+  }
 }
 
 void InterfaceResource::buildSelectSourceWindow(AppDelegate& app, const LanguageFolderRef& texts) {
