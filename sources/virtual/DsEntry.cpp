@@ -10,6 +10,9 @@
 #include "sources/virtual/FolderFeed.h"
 #include "sources/virtual/PrivateFolder.h"
 #include "sources/virtual/VirtualSource.h"
+#ifdef FB_VIRTUAL_QT_SETUP
+#include "sources/virtual/qt/QtSetupUi.h"
+#endif
 
 extern "C" TW_UINT16 DS_Entry(pTW_IDENTITY pOrigin, TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG,
                               TW_MEMREF pData);
@@ -27,10 +30,19 @@ std::string contentsFolder() {
   return (ec ? std::filesystem::path(info.dli_fname) : binary).parent_path().string();
 }
 
+// A process that runs a Qt widget application (the desktop program) gets the real dialog;
+// any other process the headless one.
+std::unique_ptr<SetupUi> processSetupUi() {
+#ifdef FB_VIRTUAL_QT_SETUP
+  if (auto ui = makeQtSetupUi()) return ui;
+#endif
+  return makeSetupUi();
+}
+
 VirtualSource& theSource() {
   static VirtualSource source(SourceEnvironment{
       contentsFolder(), [](std::string* error) { return userPrivateFolder(error); },
-      std::shared_ptr<const ImageDecoder>(makeImageDecoder()), makeSetupUi()});
+      std::shared_ptr<const ImageDecoder>(makeImageDecoder()), processSetupUi()});
   return source;
 }
 

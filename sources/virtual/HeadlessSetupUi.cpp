@@ -18,7 +18,7 @@ bool HeadlessSetupUi::show(SetupHost& host) {
   return true;
 }
 
-// Only the headless dialog exists so far; the desktop one will be chosen here.
+// The dialog of a process without a Qt application; DsEntry.cpp picks the desktop one otherwise.
 std::unique_ptr<SetupUi> makeSetupUi() {
   return std::make_unique<HeadlessSetupUi>();
 }
