@@ -1,0 +1,287 @@
+// The page-list loader on its own, with the real display conversion into a private thumbnail
+// file and an alert that behaves as the application's does (once per scan).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <new>
+
+#include "output/OutputServices.h"
+#include "output/RasterEncoder.h"
+#include "platform/image/ImageSource.h"
+#include "support/TempDir.h"
+#include "ui/PageFiles.h"
+#include "ui/PageListLoader.h"
+#include "ui/ThumbnailImage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using windowtest::PageSpec;
+
+class TestOutputServices final : public OutputServices {
+ public:
+  explicit TestOutputServices(Paths paths) : paths_(std::move(paths)) {}
+  int checkFreeDiskSpace(std::int64_t, const std::string&) override { return 1; }
+  void showMemoryNotEnoughMessage() override {}
+  int editionCode() const override { return 2; }
+  std::string createFolerprofileFolderName() const override { return paths_.tempFolder; }
+  const Paths& paths() const override { return paths_; }
+
+ private:
+  Paths paths_;
+};
+
+class PageListLoaderTest : public ::testing::Test, public PageListLoaderServices {
+ protected:
+  PageListLoaderTest() : output_(Paths::under(dir_.str(), dir_.str() + "/bundle")) {
+    fs::create_directories(output_.paths().tempFolder);
+    thumbnail_ = output_.paths().thumbnailFile;
+  }
+
+  // The services.
+  void showNoDisplayImageMessage() override {
+    if (alertState_ == 0) {
+      ++noDisplayAlerts_;
+      alertState_ = 1;
+    }
+  }
+  void showMemoryNotEnoughMessage() override { ++memoryAlerts_; }
+  int convertToThumbnailFile(const fb::image::Image& page) override {
+    ++conversions_;
+    if (throwOnConversion_) throw std::bad_alloc();
+    if (failConversion_) return -1;
+    return saveAsJpegWithName_transfer(output_, page, kImageTypeJPEG, thumbnail_,
+                                       output_.paths().tempFolder);
+  }
+  const std::string& thumbnailFile() const override { return thumbnail_; }
+  std::uint64_t freeMemory() override { return freeMemory_; }
+
+  void load() {
+    PageListState state{paths_,     records_, next_, highResolution_, highResolutionCount_,
+                        alertState_};
+    loadNewPages(state, *this);
+  }
+  std::string file(const std::string& name) const { return dir_.file("Scans/" + name); }
+  void add(const std::string& path, int times = 1) {
+    for (int i = 0; i < times; ++i) paths_.push_back(path);
+  }
+
+  fbtest::TempDir dir_;
+  TestOutputServices output_;
+  std::string thumbnail_;
+  std::vector<std::string> paths_;
+  std::vector<std::shared_ptr<CellInfo>> records_;
+  std::int32_t next_ = 0;
+  std::int32_t highResolution_ = 0;
+  std::int32_t highResolutionCount_ = 0;
+  std::int32_t alertState_ = 0;
+  int noDisplayAlerts_ = 0;
+  int memoryAlerts_ = 0;
+  int conversions_ = 0;
+  bool failConversion_ = false;
+  bool throwOnConversion_ = false;
+  std::uint64_t freeMemory_ = 8ull << 30;
+};
+
+TEST_F(PageListLoaderTest, ThreeFilesAppendedOneByOneGiveThreeRecords) {
+  for (int i = 1; i <= 3; ++i) {
+    const std::string path = file("Scan_0000" + std::to_string(i) + ".jpg");
+    windowtest::writeJpeg(path, {2480 / 8, 3508 / 8}, i);
+    add(path);
+    load();
+    EXPECT_EQ(next_, i);
+  }
+  ASSERT_EQ(records_.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    const CellInfo& r = *records_[i];
+    EXPECT_EQ(r.title(), "");
+    EXPECT_EQ(r.subtitle(), "Scan_0000" + std::to_string(i + 1));
+    EXPECT_EQ(r.imageFullPath(), paths_[i]);
+    EXPECT_EQ(r.imageIndex(), 0);
+    ASSERT_TRUE(r.image() && r.image()->bitmap);
+    // Kept at thumbnail size with the page's aspect, not at the page's 310 × 438.
+    EXPECT_EQ(r.image()->bitmap->pixelsHigh(), kRecordImageMaxHeight);
+    EXPECT_EQ(r.image()->bitmap->pixelsWide(), 174);
+  }
+  EXPECT_EQ(noDisplayAlerts_, 0);
+  // Each page passed through the conversion file once, which is gone afterwards.
+  EXPECT_EQ(conversions_, 3);
+  EXPECT_FALSE(fs::exists(thumbnail_));
+}
+
+TEST_F(PageListLoaderTest, AMultiPageFileIsOpenedOnceForItsEntries) {
+  struct Case {
+    const char* name;
+    int pages;
+  };
+  for (const Case& c :
+       {Case{"Batch.pdf", 4}, Case{"Batch.tif", 3}, Case{"One.pdf", 1}, Case{"One.tif", 1}}) {
+    SCOPED_TRACE(c.name);
+    records_.clear();
+    paths_.clear();
+    next_ = 0;
+    const std::string path = file(c.name);
+    if (std::string(c.name).ends_with(".pdf")) {
+      windowtest::writePdf(path, std::vector<fb::graphics::Size>(c.pages, {60, 80}));
+    } else {
+      windowtest::writeTiff(path, std::vector<PageSpec>(c.pages, PageSpec{}));
+    }
+    add(path, c.pages);
+    load();
+    ASSERT_EQ(records_.size(), static_cast<std::size_t>(c.pages));
+    EXPECT_EQ(next_, c.pages);
+    const std::string base = fs::path(c.name).stem().string();
+    for (int k = 0; k < c.pages; ++k) {
+      EXPECT_EQ(records_[k]->imageIndex(), k);
+      EXPECT_EQ(records_[k]->subtitle(),
+                c.pages == 1 ? base : base + "(" + std::to_string(k + 1) + ")");
+    }
+  }
+}
+
+TEST_F(PageListLoaderTest, ADeletedFileLeavesTheListAndTheOthersLoad) {
+  windowtest::writeJpeg(file("a.jpg"));
+  windowtest::writeJpeg(file("c.jpg"));
+  add(file("a.jpg"));
+  add(file("b_deleted.jpg"));
+  add(file("c.jpg"));
+  load();
+  EXPECT_EQ(paths_, (std::vector<std::string>{file("a.jpg"), file("c.jpg")}));
+  ASSERT_EQ(records_.size(), 2u);
+  EXPECT_EQ(records_[1]->subtitle(), "c");
+  EXPECT_EQ(next_, 2);
+  EXPECT_EQ(noDisplayAlerts_, 0);
+}
+
+TEST_F(PageListLoaderTest, AFileThatCannotBeShownEndsTheCallAndDropsItAndTheRest) {
+  struct Case {
+    const char* name;
+    const char* second;  // the failing second path
+    std::function<void(const std::string&)> write;
+  };
+  auto bytes = [](std::string content) {
+    return [content](const std::string& path) { fbtest::writeFile(path, content); };
+  };
+  // Only the extension decides: a JPEG under a .pdf name is not a PDF. A .tif or .pdf without
+  // a single page must not stall the loop.
+  const Case cases[] = {
+      {"unreadable", "b.png", bytes("not an image at all")},
+      {"jpeg_named_pdf", "b.pdf", [](const std::string& p) { windowtest::writeJpeg(p); }},
+      {"empty_tif", "b.tif", bytes("")},
+      {"garbage_pdf", "b.pdf", bytes("%PDF-1.4 garbage")},
+      {"pdf_without_pages", "b.pdf", [](const std::string& p) { windowtest::writePdf(p, {}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    records_.clear();
+    paths_.clear();
+    next_ = 0;
+    alertState_ = 0;
+    noDisplayAlerts_ = 0;
+    // The folder's name holds the letters pdf; the JPEG pages in it are still JPEG pages.
+    const std::string dir = std::string(c.name) + "/pdf scans";
+    windowtest::writeJpeg(file(dir + "/a.jpg"));
+    windowtest::writeJpeg(file(dir + "/c.jpg"));
+    c.write(file(dir + "/" + c.second));
+    add(file(dir + "/a.jpg"));
+    add(file(dir + "/" + c.second));
+    add(file(dir + "/c.jpg"));
+    load();
+    ASSERT_EQ(records_.size(), 1u);
+    EXPECT_EQ(records_[0]->subtitle(), "a");
+    EXPECT_EQ(paths_, (std::vector<std::string>{file(dir + "/a.jpg")}));
+    EXPECT_EQ(next_, 1);
+    EXPECT_EQ(noDisplayAlerts_, 1);
+  }
+}
+
+TEST_F(PageListLoaderTest, AFailedConversionIsAFailureAndAnExceptionSkipsTheRest) {
+  windowtest::writeJpeg(file("a.jpg"));
+  windowtest::writeJpeg(file("b.jpg"));
+  add(file("a.jpg"));
+  add(file("b.jpg"));
+  failConversion_ = true;
+  load();
+  EXPECT_TRUE(records_.empty());
+  EXPECT_TRUE(paths_.empty());
+  EXPECT_EQ(next_, 0);
+  EXPECT_EQ(noDisplayAlerts_, 1);
+
+  // An exception: the memory alert, the paths stay, and the loader never looks at them again.
+  failConversion_ = false;
+  throwOnConversion_ = true;
+  add(file("a.jpg"));
+  add(file("b.jpg"));
+  load();
+  EXPECT_TRUE(records_.empty());
+  EXPECT_EQ(paths_.size(), 2u);
+  EXPECT_EQ(next_, 2);
+  EXPECT_EQ(memoryAlerts_, 1);
+  throwOnConversion_ = false;
+  load();
+  EXPECT_TRUE(records_.empty());
+}
+
+TEST_F(PageListLoaderTest, HighResolutionPagesAreCappedAtFiftyPerRun) {
+  windowtest::writePng(file("p.png"), {24, 32});
+  struct Step {
+    const char* name;
+    int resetAlertState;  // a new scan begins
+    int newPages;
+    bool loaded;
+    int alerts;  // total so far
+    int count;   // gHighResolutionPageCount after the call
+  };
+  const Step steps[] = {
+      {"first_30", 1, 30, true, 0, 30},
+      // 30 more would make 60, more than 50: all dropped, the alert once, the count back at 30.
+      {"next_30_dropped", 0, 30, false, 1, 30},
+      // The alert was shown in this scan: further pages are dropped without it.
+      {"same_scan_silent", 0, 5, false, 1, 30},
+      // Reaching exactly 50 is accepted.
+      {"next_scan_exactly_50", 1, 20, true, 1, 50},
+      // In the next scan the alert can appear again.
+      {"next_scan_51", 1, 1, false, 2, 50},
+  };
+  highResolution_ = 1;
+  std::size_t loadedRecords = 0;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    if (s.resetAlertState) alertState_ = 0;
+    const std::size_t before = paths_.size();
+    add(file("p.png"), s.newPages);
+    load();
+    if (s.loaded) loadedRecords += s.newPages;
+    EXPECT_EQ(records_.size(), loadedRecords);
+    EXPECT_EQ(paths_.size(), s.loaded ? before + s.newPages : before);
+    EXPECT_EQ(next_, static_cast<std::int32_t>(paths_.size()));
+    EXPECT_EQ(noDisplayAlerts_, s.alerts);
+    EXPECT_EQ(highResolutionCount_, s.count);
+  }
+}
+
+TEST_F(PageListLoaderTest, LowResolutionPagesAreNotCountedAndLowMemoryIsOnlyLogged) {
+  windowtest::ReadableLog log;
+  windowtest::writePng(file("p.png"), {24, 32});
+  freeMemory_ = 50ull << 20;  // below 0.05 GiB
+  add(file("p.png"), 60);
+  load();
+  EXPECT_EQ(records_.size(), 60u);
+  EXPECT_EQ(highResolutionCount_, 0);
+  EXPECT_TRUE(log.contains("freeMem < 50M 1: GetImageFromImageFolder"));
+}
+
+TEST_F(PageListLoaderTest, AMultiPageFileConsumesAsManyEntriesAsItHoldsPages) {
+  // The file's entries are taken by its page count: the entry after them loads next.
+  windowtest::writeTiff(file("Batch.tif"), {PageSpec{}, PageSpec{}});
+  windowtest::writeJpeg(file("after.jpg"));
+  add(file("Batch.tif"), 2);
+  add(file("after.jpg"));
+  load();
+  ASSERT_EQ(records_.size(), 3u);
+  EXPECT_EQ(records_[2]->subtitle(), "after");
+  EXPECT_EQ(next_, 3);
+}
+
+}  // namespace
