@@ -1,0 +1,195 @@
+#pragma once
+// The real feederbench-cli programs run as child processes on a temporary root: a private
+// bundle folder whose resources and Info.plist are the build's (linked), with its own
+// Contents/MACOS for the profile; a sources folder holding a copy of the virtual feeder whose
+// settings each test edits; a private runtime folder for the feeder's transfer files. Every
+// fixed path of the program lies under the root (--root), so nothing real is touched.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/PropertyList.h"
+#include "support/TempDir.h"
+
+extern char** environ;
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+inline constexpr const char* kFeederBundle = "Zelvora Virtual Feeder.ds";
+
+struct CliRun {
+  int status = -1;  // the exit status, or -1 when the program did not exit normally
+  std::string out;
+  std::string err;
+
+  std::vector<std::string> lines() const {
+    std::vector<std::string> result;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) result.push_back(line);
+    return result;
+  }
+  // The keys of the printed alerts, in order.
+  std::vector<std::string> alerts() const {
+    std::vector<std::string> keys;
+    for (const std::string& line : lines()) {
+      if (line.rfind("ALERT ", 0) != 0) continue;
+      keys.push_back(line.substr(6, line.find(':') - 6));
+    }
+    return keys;
+  }
+  // The states printed by "state", in order.
+  std::vector<nlohmann::json> states() const {
+    std::vector<nlohmann::json> result;
+    for (const std::string& line : lines()) {
+      if (!line.empty() && line[0] == '{') result.push_back(nlohmann::json::parse(line));
+    }
+    return result;
+  }
+  nlohmann::json lastState() const {
+    auto all = states();
+    return all.empty() ? nlohmann::json() : all.back();
+  }
+};
+
+class CliFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = tmp_.str() + "/root";
+    bundle_ = root_ + "/FeederBench.app";
+    fs::create_directories(bundle_ + "/Contents/MACOS");
+    const fs::path built = fs::path(FB_TEST_BUNDLE_DIR) / "Contents";
+    fs::create_directory_symlink(built / "Resources", bundle_ + "/Contents/Resources");
+    fs::create_symlink(built / "Info.plist", bundle_ + "/Contents/Info.plist");
+    sources_ = root_ + "/Library/Image Capture/TWAIN Data Sources";
+    fs::create_directories(sources_);
+    fs::copy(fs::path(FB_TEST_SOURCES_DIR) / kFeederBundle, sources_ + "/" + kFeederBundle,
+             fs::copy_options::recursive);
+    runtime_ = tmp_.str() + "/run";
+    fs::create_directories(runtime_);
+    fs::permissions(runtime_, fs::perms::owner_all, fs::perm_options::replace);
+    out_ = tmp_.str() + "/out";
+  }
+
+  // Sets keys of the feeder's "Default" settings, keeping the others.
+  void feeder(const fb::plist::Dictionary& values) {
+    std::string path = feederSettingsPath();
+    auto file = fb::plist::readDictionaryFile(path);
+    ASSERT_TRUE(file);
+    fb::plist::Dictionary d;
+    if (auto* old = fb::plist::dictionaryFor(*file, "Default")) d = *old;
+    for (const auto& [k, v] : values) d[k] = v;
+    (*file)["Default"] = d;
+    ASSERT_TRUE(fb::plist::writeDictionaryFile(path, *file));
+  }
+  // Small pages at 200 dpi: 400 × 500 pixels (144 × 180 points) in colour, three of them.
+  void smallPages(std::int64_t pixelType = 2) {
+    feeder({{"ImageWidth", std::int64_t(400)},
+            {"ImageLength", std::int64_t(500)},
+            {"XResolution", 200.0},
+            {"YResolution", 200.0},
+            {"PixelType", pixelType},
+            {"RowsPerStrip", std::int64_t(64)}});
+  }
+  std::string feederSettingsPath() const {
+    return sources_ + "/" + kFeederBundle + "/Versions/A/zvscan.plist";
+  }
+
+  // Runs a program of the bundle ("feederbench-cli-e2", ...) with the test root and bundle.
+  CliRun run(const std::string& program, const std::vector<std::string>& words,
+             const std::map<std::string, std::string>& env = {}, bool withRoot = true) {
+    std::vector<std::string> args = {std::string(FB_TEST_BUNDLE_DIR) + "/Contents/MACOS/" +
+                                     program};
+    if (withRoot) {
+      args.insert(args.end(), {"--root", root_, "--bundle", bundle_});
+    }
+    args.insert(args.end(), words.begin(), words.end());
+
+    std::map<std::string, std::string> environment;
+    for (char** e = environ; *e; ++e) {
+      std::string entry(*e);
+      auto eq = entry.find('=');
+      if (eq != std::string::npos) environment[entry.substr(0, eq)] = entry.substr(eq + 1);
+    }
+    for (const char* name : {"FEEDERBENCH_TEST_FREE_MEMORY", "FEEDERBENCH_TEST_FREE_DISK",
+                             "FEEDERBENCH_TEST_PAGE_FAULTS"}) {
+      environment.erase(name);
+    }
+    environment["XDG_RUNTIME_DIR"] = runtime_;
+    environment["HOME"] = tmp_.str();
+    for (const auto& [k, v] : env) environment[k] = v;
+
+    std::vector<std::string> envStrings;
+    for (const auto& [k, v] : environment) envStrings.push_back(k + "=" + v);
+    std::vector<char*> argv, envp;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : envStrings) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    const std::string outFile = tmp_.str() + "/stdout.txt";
+    const std::string errFile = tmp_.str() + "/stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    pid_t pid = 0;
+    CliRun result;
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_EQ(rc, 0) << "cannot start " << argv[0];
+    if (rc != 0) return result;
+    int wstatus = 0;
+    while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
+    result.out = fbtest::readFile(outFile);
+    result.err = fbtest::readFile(errFile);
+    return result;
+  }
+
+  // The names in a folder, sorted; empty when it does not exist.
+  static std::vector<std::string> names(const std::string& folder) {
+    std::vector<std::string> result;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+      result.push_back(entry.path().filename().string());
+    }
+    std::sort(result.begin(), result.end());
+    return result;
+  }
+
+  std::string scratch() const { return root_ + "/tmp/ZelvoraTempImage"; }
+
+  fbtest::TempDir tmp_;
+  std::string root_;
+  std::string bundle_;
+  std::string sources_;
+  std::string runtime_;
+  std::string out_;  // the save folder the tests scan into
+};
+
+// Expectations with the program's output attached, so a failure shows what it said.
+#define EXPECT_RAN(run)                                                    \
+  EXPECT_EQ((run).status, 0) << "stdout:\n"                                \
+                             << (run).out.substr(0, 4000) << "\nstderr:\n" \
+                             << (run).err.substr(0, 4000)
+
+}  // namespace e2e
