@@ -11,6 +11,7 @@
 #include "ui/CustomCell.h"
 #include "ui/ImageView.h"
 #include "ui/PageListLoader.h"
+#include "ui/PageListRows.h"
 
 namespace {
 
@@ -47,11 +48,9 @@ void AppDelegate::GetImageFromImageFolder() {
 int AppDelegate::numberOfRowsInTableView(fb::ui::TableView& table) {
   if (&table == _tableViewSelectSource || &table == _tableViewTWAIN)
     return SourceChooserTables(*this).numberOfRowsInTableView(table);
-  const auto count = static_cast<int>(cellInfos.size());
-  fblog::intValue("numberOfRowsInTableView -_tableViewMAIN count", count);
-  // With saving off, or the preview-only page last, that last record stays hidden.
-  if (mMenuFileSave == 1 && !nonFileSaveImageInTempFolder) return count;
-  return count > 0 ? count - 1 : 0;
+  fblog::intValue("numberOfRowsInTableView -_tableViewMAIN count",
+                  static_cast<std::int64_t>(cellInfos.size()));
+  return pageListRowCount(cellInfos.size(), mMenuFileSave, nonFileSaveImageInTempFolder);
 }
 
 std::any AppDelegate::objectValueForTableColumn(fb::ui::TableView& table,

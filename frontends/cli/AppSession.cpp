@@ -4,6 +4,7 @@
 
 #include "app/AppDelegate.h"
 #include "platform/foundation/Bundle.h"
+#include "ui/MainWindowClasses.h"
 
 std::optional<std::string> runningBundlePath(std::string* error) {
   std::optional<std::string> executable = fb::runningExecutablePath();
@@ -38,6 +39,9 @@ AppSession::~AppSession() {
 
 void AppSession::launch() {
   fb::setMainRunLoop(&loop_);
+  // The main window's page cell, preview view and save-folder field, and the page list's
+  // data source, in the interface resource the application object builds.
+  installMainWindowClasses();
   app_ = std::make_unique<AppDelegate>(paths_, loop_, presenter_);
   app_->applicationWillFinishLaunching();
   if (!app_->isTerminated()) app_->applicationDidFinishLaunching();

@@ -6,6 +6,7 @@
 #include "app/Globals.h"
 #include "ui/CellInfo.h"
 #include "ui/ImageView.h"
+#include "ui/PageListRows.h"
 
 using nlohmann::json;
 
@@ -203,12 +204,18 @@ json formats(const AppDelegate& a) {
 }
 
 json pages(const AppDelegate& a) {
+  // Every record with the caption its row draws; "shown" is false for a record the page list
+  // keeps hidden (the preview-only page last, or any last record while saving is off).
   json rows = json::array();
-  for (const auto& cell : a.cellInfos) {
+  const int shown = pageListRowCount(a.cellInfos.size(), a.mMenuFileSave,
+                                     a.nonFileSaveImageInTempFolder);
+  for (std::size_t row = 0; row < a.cellInfos.size(); ++row) {
+    const auto& cell = a.cellInfos[row];
     if (!cell) continue;
-    rows.push_back({{"caption", cell->title()},
+    rows.push_back({{"caption", cell->subtitle()},
                     {"path", cell->imageFullPath()},
-                    {"imageIndex", cell->imageIndex()}});
+                    {"imageIndex", cell->imageIndex()},
+                    {"shown", static_cast<int>(row) < shown}});
   }
   return rows;
 }
