@@ -222,7 +222,10 @@ void AppDelegate::completeMemoryXfer() {
 
   GetImageFromImageFolder();
   if (_tableViewMain) _tableViewMain->reloadData();
-  // The folder the pages went to; the save-folder text itself ends in the base name.
-  if (profileShowInFinder != 0) presenter().revealInFileBrowser("", createFolerprofileFolderName);
+  // The folder the pages went to, shown as a folder: the save-folder text itself ends in the
+  // base name, which names no folder.
+  if (profileShowInFinder != 0) {
+    presenter().revealInFileBrowser(createFolerprofileFolderName, createFolerprofileFolderName);
+  }
   endRun();
 }

@@ -73,7 +73,14 @@ class Performer {
     } else if (w == "about") {
       if (app_.systemAbout) app_.systemAbout->activate();
     } else if (w == "state") {
-      out_ << uiState(app_).dump() << '\n' << std::flush;
+      nlohmann::json state = uiState(app_);
+      // What the headless presenter was asked to show, which a window shows by itself.
+      state["presenter"] = {{"revealedFolders", presenter_.revealedPaths()},
+                            {"aboutPanels", presenter_.countCalls("about")},
+                            {"messageBoxes", presenter_.countCalls("messageBox")},
+                            {"openPanels", presenter_.countCalls("openPanel")},
+                            {"cursor", presenter_.cursor().imagePath}};
+      out_ << state.dump() << '\n' << std::flush;
     } else if (w == "close") {
       if (app_.feederBenchWindow) app_.feederBenchWindow->performClose();
     } else if (w == "quit") {

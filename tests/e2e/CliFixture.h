@@ -112,12 +112,16 @@ class CliFixture : public ::testing::Test {
   // Runs a program of the bundle ("feederbench-cli-e2", ...) with the test root and bundle.
   CliRun run(const std::string& program, const std::vector<std::string>& words,
              const std::map<std::string, std::string>& env = {}, bool withRoot = true) {
-    std::vector<std::string> args = {std::string(FB_TEST_BUNDLE_DIR) + "/Contents/MACOS/" +
-                                     program};
-    if (withRoot) {
-      args.insert(args.end(), {"--root", root_, "--bundle", bundle_});
-    }
+    std::vector<std::string> args;
+    if (withRoot) args = {"--root", root_, "--bundle", bundle_};
     args.insert(args.end(), words.begin(), words.end());
+    return runPath(std::string(FB_TEST_BUNDLE_DIR) + "/Contents/MACOS/" + program, args, env);
+  }
+
+  // Runs the program at `path` with exactly these arguments.
+  CliRun runPath(const std::string& path, std::vector<std::string> args,
+                 const std::map<std::string, std::string>& env = {}) {
+    args.insert(args.begin(), path);
 
     std::map<std::string, std::string> environment;
     for (char** e = environ; *e; ++e) {
