@@ -1,0 +1,215 @@
+// A Scan batch inside the process: after each page the presenter's progress hook is called
+// while every command stays disabled; the free-memory checks of large pages.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <filesystem>
+#include <memory>
+
+#include "app/AppDelegate.h"
+#include "app/Globals.h"
+#include "app/Paths.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/runloop/HeadlessRunLoop.h"
+#include "platform/sysinfo/SysInfo.h"
+#include "platform/twain/DataSourceManager.h"
+#include "platform/ui/HeadlessPresenter.h"
+#include "support/TempDir.h"
+#include "twain/TWAINHandler.h"
+#include "ui/MainWindowClasses.h"
+
+namespace {
+
+// The headless presenter, plus a snapshot of the controls at each progress report.
+class ProgressPresenter final : public fb::ui::Presenter {
+ public:
+  struct Snapshot {
+    int pages;
+    std::int32_t mScanSetup;
+    std::vector<bool> enabled;  // the controls enableToolbatItems governs, in its order
+  };
+
+  explicit ProgressPresenter(fb::ui::HeadlessPresenter& inner) : inner_(inner) {}
+  void watch(AppDelegate* app) { app_ = app; }
+
+  void batchProgress(int pagesReceived) override {
+    Snapshot s{pagesReceived, app_->mScanSetup, {}};
+    s.enabled = {app_->feederBenchToolbar_Setup->isEnabled(),
+                 app_->feederBenchToolbar_Scan->isEnabled(),
+                 app_->feederBenchToolbar_FileFormat->isEnabled(),
+                 app_->feederBenchToolbar_FolderSelect->isEnabled(),
+                 app_->feederBenchToolbar_FileFormatsCombox->isEnabled(),
+                 app_->feederBenchToolbar_CurrentForder->isEnabled(),
+                 app_->feederBenchToolbar_OpenDlg->isEnabled(),
+                 app_->feederBenchToolbar_FitPage->isEnabled(),
+                 app_->feederBenchToolbar_ActualPage->isEnabled(),
+                 app_->fileMenuItem->isEnabled(),
+                 app_->subMenuItemLanguage->isEnabled(),
+                 app_->subMenuItemFileOption->isEnabled()};
+    snapshots.push_back(s);
+    if (duringBatch) duringBatch();
+  }
+
+  int runAlert(const fb::ui::Alert& a) override { return inner_.runAlert(a); }
+  void runMessageBox(const std::string& m, const std::string& i) override {
+    inner_.runMessageBox(m, i);
+  }
+  void orderFrontStandardAboutPanel(const fb::ui::AboutPanelOptions& o) override {
+    inner_.orderFrontStandardAboutPanel(o);
+  }
+  int runModalForWindow(fb::ui::Window& w) override { return inner_.runModalForWindow(w); }
+  std::optional<std::vector<std::string>> runOpenPanel(const fb::ui::OpenPanelRequest& r) override {
+    return inner_.runOpenPanel(r);
+  }
+  bool revealInFileBrowser(const std::string& p, const std::string& r) override {
+    return inner_.revealInFileBrowser(p, r);
+  }
+  void setCursor(const fb::ui::Cursor& c) override { inner_.setCursor(c); }
+  void setApplicationIconImage(const std::string& n) override { inner_.setApplicationIconImage(n); }
+  void activateIgnoringOtherApps() override { inner_.activateIgnoringOtherApps(); }
+  void performApplicationCommand(const std::string& c) override {
+    inner_.performApplicationCommand(c);
+  }
+
+  std::vector<Snapshot> snapshots;
+  std::function<void()> duringBatch;
+
+ private:
+  fb::ui::HeadlessPresenter& inner_;
+  AppDelegate* app_ = nullptr;
+};
+
+// The application on a temporary root with one virtual feeder of small pages.
+class BatchRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    resetSession();
+    installMainWindowClasses();
+    const std::string bundle = root_.str() + "/FeederBench.app";
+    fs::create_directories(bundle + "/Contents/MACOS");
+    fs::create_directories(bundle + "/Contents/Resources");
+    fs::copy(fs::path(FB_TEST_SOURCE_TREE) / "resources/en.lproj",
+             fs::path(bundle) / "Contents/Resources/en.lproj", fs::copy_options::recursive);
+    ASSERT_TRUE(fb::plist::writeDictionaryFile(bundle + "/Contents/Info.plist",
+                                               {{"CFBundleShortVersionString", "1.0.0"}}));
+    paths_ = Paths::under(root_.str(), bundle);
+    fs::create_directories(paths_.tempFolder);
+    const std::string feeder = paths_.sourcesFolder + "/Feeder.ds";
+    fs::create_directories(paths_.sourcesFolder);
+    fs::copy(fs::path(FB_TEST_SOURCES_DIR) / "Zelvora Virtual Feeder.ds", feeder,
+             fs::copy_options::recursive);
+    const std::string settings = feeder + "/Versions/A/zvscan.plist";
+    auto file = fb::plist::readDictionaryFile(settings);
+    ASSERT_TRUE(file);
+    fb::plist::Dictionary d = *fb::plist::dictionaryFor(*file, "Default");
+    d["ImageWidth"] = std::int64_t(200);
+    d["ImageLength"] = std::int64_t(300);
+    d["XResolution"] = 100.0;
+    d["YResolution"] = 100.0;
+    d["RowsPerStrip"] = std::int64_t(50);
+    (*file)["Default"] = d;
+    ASSERT_TRUE(fb::plist::writeDictionaryFile(settings, *file));
+
+    fb::setMainRunLoop(&loop_);
+    presenter_.setAlertHandler([this](const fb::ui::Alert& a) { alertKeys_.push_back(a.key); });
+    app_ = std::make_unique<AppDelegate>(paths_, loop_, progress_);
+    progress_.watch(app_.get());
+    app_->applicationWillFinishLaunching();
+    app_->applicationDidFinishLaunching();
+    ASSERT_FALSE(app_->isTerminated());
+    app_->currentSaveFolder->userType(root_.str() + "/out/Scan");
+  }
+
+  void TearDown() override {
+    app_.reset();
+    resetSession();
+    fb::setMainRunLoop(nullptr);
+  }
+
+  static void resetSession() {
+    delete gTWAINHandler;
+    gTWAINHandler = nullptr;
+    fb::dsm::reset();
+    gStartupAborted = 0;
+  }
+
+  fbtest::TempDir root_;
+  Paths paths_;
+  fb::HeadlessRunLoop loop_;
+  fb::ui::HeadlessPresenter presenter_{loop_};
+  ProgressPresenter progress_{presenter_};
+  std::unique_ptr<AppDelegate> app_;
+  std::vector<std::string> alertKeys_;
+};
+
+TEST_F(BatchRun, EveryPageReportsProgressWhileNoCommandCanStart) {
+  app_->feederBenchToolbar_Scan->press();
+  loop_.runUntilIdle();
+  ASSERT_EQ(progress_.snapshots.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    const auto& s = progress_.snapshots[i];
+    EXPECT_EQ(s.pages, static_cast<int>(i) + 1);
+    EXPECT_EQ(s.mScanSetup, 1);
+    EXPECT_EQ(s.enabled, std::vector<bool>(12, false)) << "page " << s.pages;
+  }
+  // The batch over, everything is enabled again.
+  EXPECT_EQ(app_->mScanSetup, 0);
+  EXPECT_TRUE(app_->feederBenchToolbar_Scan->isEnabled());
+  EXPECT_TRUE(app_->feederBenchToolbar_FileFormatsCombox->isEnabled());
+  EXPECT_EQ(app_->imageFilePath.size(), 3u);
+}
+
+TEST_F(BatchRun, ClicksDuringTheBatchStartNothing) {
+  // The user clicks Scan, Setup and the folder button while the window repaints between pages.
+  progress_.duringBatch = [this] {
+    app_->feederBenchToolbar_Scan->press();
+    app_->feederBenchToolbar_Setup->press();
+    app_->feederBenchToolbar_FolderSelect->press();
+  };
+  app_->feederBenchToolbar_Scan->press();
+  loop_.runUntilIdle();
+  EXPECT_EQ(progress_.snapshots.size(), 3u);
+  EXPECT_EQ(presenter_.countCalls("openPanel"), 0);
+  EXPECT_EQ(app_->imageFilePath.size(), 3u);
+  EXPECT_TRUE(alertKeys_.empty());
+  EXPECT_EQ(app_->mScanSetup, 0);
+}
+
+struct MemoryCase {
+  std::string name;
+  std::optional<std::uint64_t> freeBytes;  // nullopt: the statistics cannot be read
+  bool low;
+};
+
+class MemoryCheck : public BatchRun, public ::testing::WithParamInterface<MemoryCase> {};
+
+TEST_P(MemoryCheck, LowFreeMemoryFlagsThePageAndAlertsOncePerScan) {
+  const MemoryCase& c = GetParam();
+  fb::sysinfo::ScopedFreeMemory memory([&] { return c.freeBytes; });
+  EXPECT_EQ(app_->get_free_memory(), c.freeBytes.value_or(0));
+  gMemoryLow = false;
+  gNoDisplayAlertState = 0;
+  alertKeys_.clear();
+  app_->checkmemoryEnough();
+  EXPECT_EQ(gMemoryLow, c.low);
+  EXPECT_EQ(alertKeys_,
+            c.low ? std::vector<std::string>{"NoDisplayImage"} : std::vector<std::string>{});
+  // Once per Scan: a second low page sets the flag again but shows nothing more.
+  gMemoryLow = false;
+  app_->checkmemoryEnough();
+  EXPECT_EQ(gMemoryLow, c.low);
+  EXPECT_EQ(alertKeys_.size(), c.low ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MemoryCheck,
+                         ::testing::Values(MemoryCase{"SixGiB", 6ull << 30, false},
+                                           MemoryCase{"Exactly512MiB", 536870912ull, false},
+                                           MemoryCase{"OneByteLess", 536870911ull, true},
+                                           MemoryCase{"Unreadable", std::nullopt, true}),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
