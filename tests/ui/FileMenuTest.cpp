@@ -83,6 +83,38 @@ TEST_F(FileMenu, TheToggleButtonPressesFileSaveAndShowsTheSelectedRowAtActualSiz
   EXPECT_TRUE(app().showImageScrollView->hasHorizontalScroller());
 }
 
+TEST_F(FileMenu, EnablingFollowsTheSaveModeForTheFormatListAndTheFolderItem) {
+  struct Case {
+    const char* name;
+    bool savingOn;
+    bool enable;
+    bool others;    // every other control
+    bool editable;  // the format list and the folder item
+  };
+  const Case cases[] = {
+      {"enabled_while_saving_is_off", false, true, true, false},
+      {"disabled_while_saving_is_on_and_idle", true, false, false, true},
+      {"disabled_while_saving_is_off", false, false, false, false},
+      {"enabled_while_saving_is_on", true, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if ((app().mMenuFileSave == 1) != c.savingOn) app().fileSave->activate();
+    app().enableToolbatItems(c.enable);
+    EXPECT_EQ(app().feederBenchToolbar_FileFormatsCombox->isEnabled(), c.editable);
+    EXPECT_EQ(app().feederBenchToolbar_CurrentForder->isEnabled(), c.editable);
+    for (fb::ui::ToolbarItem* item :
+         {app().feederBenchToolbar_Setup, app().feederBenchToolbar_Scan,
+          app().feederBenchToolbar_FileFormat, app().feederBenchToolbar_FolderSelect,
+          app().feederBenchToolbar_OpenDlg, app().feederBenchToolbar_FitPage,
+          app().feederBenchToolbar_ActualPage})
+      EXPECT_EQ(item->isEnabled(), c.others) << item->itemIdentifier();
+    for (fb::ui::MenuItem* item :
+         {app().fileMenuItem, app().subMenuItemLanguage, app().subMenuItemFileOption})
+      EXPECT_EQ(item->isEnabled(), c.others) << item->title();
+  }
+}
+
 TEST_F(FileMenu, OtherEditionsShowTheFloppyImages) {
   const EditionInfo& generic = editionInfo(0);
   EXPECT_EQ(windowlayout::saveToggleImage(generic, false), "Floppy_PushDown.png");
