@@ -1,6 +1,7 @@
 // The program itself: its command line, the start-up outcomes it reports, the select-source
 // window answered from the command line, the bundle found from its own path, and the ways it
 // ends.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,8 @@ struct UsageCase {
   std::string name;
   std::vector<std::string> args;
   std::map<std::string, std::string> env;
+  // Test names and failure messages show the case by its name.
+  friend void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class UsageTest : public CliFixture, public ::testing::WithParamInterface<UsageCase> {};

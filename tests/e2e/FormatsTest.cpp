@@ -2,6 +2,7 @@
 // and number, their pages, resolutions and sizes read back, and maker, model and producer in
 // the edition that writes them (and not in edition 0).
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ struct FormatCase {
   bool makeModel;             // Exif / TIFF maker and model written
   bool producer;              // the PDF producer names the scanner
   int counterAfter;           // currentPage after the batch
+  // Test names and failure messages show the case by its name.
+  friend void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FormatTest : public CliFixture, public ::testing::WithParamInterface<FormatCase> {};

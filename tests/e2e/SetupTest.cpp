@@ -1,5 +1,6 @@
 // Setup through the real program: the source's own dialog closes (either message), changes the
 // source's language, or starts a transfer itself; sources that refuse to be enabled.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,8 @@ struct RefusalCase {
   std::string name;
   const char* key;
   const char* word;
+  // Test names and failure messages show the case by its name.
+  friend void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RefusalTest : public CliFixture, public ::testing::WithParamInterface<RefusalCase> {};

@@ -1,5 +1,6 @@
 // A batch from a source that cancels, fails, sends empty or padded strips, or more rows than
 // the page holds; preview mode; and a page too large for the free memory.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,8 @@ struct OddStripCase {
   std::string name;
   fb::plist::Dictionary settings;
   const char* consoleLine;  // expected on stderr, or nullptr
+  // Test names and failure messages show the case by its name.
+  friend void PrintTo(const OddStripCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class OddStripTest : public CliFixture, public ::testing::WithParamInterface<OddStripCase> {};

@@ -1,6 +1,7 @@
 // Pages that cannot be saved: a writer that produces nothing (-1) or finds the disk full (-2)
 // on the second page, a disk that fills up after the first page, and the multi-page batch
 // whose last page failed. Pages saved before stay; a failed page leaves no file and no entry.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,8 @@ struct FullDiskCase {
   std::string name;
   int format;
   std::string first;  // the one file kept
+  // Test names and failure messages show the case by its name.
+  friend void PrintTo(const FullDiskCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FullDiskTest : public CliFixture, public ::testing::WithParamInterface<FullDiskCase> {};

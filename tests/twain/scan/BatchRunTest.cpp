@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,8 @@ struct MemoryCase {
   std::string name;
   std::optional<std::uint64_t> freeBytes;  // nullopt: the statistics cannot be read
   bool low;
+  // Test names and failure messages show the case by its name.
+  friend void PrintTo(const MemoryCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MemoryCheck : public BatchRun, public ::testing::WithParamInterface<MemoryCase> {};

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <string>
 
 #include "twain/MemoryTransfer.h"
@@ -56,6 +57,8 @@ struct SizeCase {
   std::int64_t bytesPerLine;
   std::int64_t receiveBytes;
   fb::image::ColorSpace space;
+  // Test names and failure messages show the case by its name.
+  friend void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SizeTest : public ::testing::TestWithParam<SizeCase> {};

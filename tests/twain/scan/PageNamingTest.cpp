@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <limits>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -20,6 +21,8 @@ struct NamingCase {
   std::string path;                // expected, under "/s"
   std::int32_t counterAfter;
   bool firstPageAfter;
+  // Test names and failure messages show the case by its name.
+  friend void PrintTo(const NamingCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class NamingTest : public ::testing::TestWithParam<NamingCase> {};

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <numeric>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ struct ClipCase {
   std::int64_t writeRow;  // rows of the page already filled
   std::int64_t copied;
   std::int64_t clipped;
+  // Test names and failure messages show the case by its name.
+  friend void PrintTo(const ClipCase& c, std::ostream* os) { *os << c.name; }
 };
 
 // A page of 10 rows of 4 bytes; guard bytes after it show any write past its end.
