@@ -18,6 +18,8 @@ PACKAGES=(
   # desktop front end and its headless test display
   qt6-base-dev qt6-base-dev-tools libgl-dev xvfb xauth
   libqt6svg6 fonts-dejavu-core fonts-noto-cjk
+  # the standard dialogs (folder chooser, message boxes) in the interface language
+  qt6-translations-l10n
   # SANE bridge
   libsane-dev sane-utils sane-airscan
   # file-manager reveal

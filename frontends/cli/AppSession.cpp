@@ -37,12 +37,13 @@ AppSession::~AppSession() {
   fb::setMainRunLoop(nullptr);
 }
 
-void AppSession::launch() {
+void AppSession::launch(const std::function<void(AppDelegate&)>& constructed) {
   fb::setMainRunLoop(&loop_);
   // The main window's page cell, preview view and save-folder field, and the page list's
   // data source, in the interface resource the application object builds.
   installMainWindowClasses();
   app_ = std::make_unique<AppDelegate>(paths_, loop_, presenter_);
+  if (constructed) constructed(*app_);
   app_->applicationWillFinishLaunching();
   if (!app_->isTerminated()) app_->applicationDidFinishLaunching();
 }

@@ -4,6 +4,7 @@
 // place (or moved under a root folder, for tests), the main run loop set, then the
 // application object constructed and the two launch notifications sent, in that order.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,8 +30,10 @@ class AppSession {
   AppSession& operator=(const AppSession&) = delete;
 
   // Construction, will-finish-launching and did-finish-launching. Start-up may end the program
-  // (no scanner, the chooser cancelled): app().isTerminated() says so.
-  void launch();
+  // (no scanner, the chooser cancelled): app().isTerminated() says so. `constructed` runs
+  // between construction and will-finish-launching: a window front end binds its widgets to
+  // the interface resource there, before start-up shows any window.
+  void launch(const std::function<void(AppDelegate&)>& constructed = {});
 
   AppDelegate& app() { return *app_; }
   bool launched() const { return static_cast<bool>(app_); }

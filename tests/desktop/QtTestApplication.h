@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include "support/TempDir.h"
+
 namespace fbtest {
 
 class QtApplicationEnvironment : public ::testing::Environment {
@@ -20,6 +22,8 @@ class QtApplicationEnvironment : public ::testing::Environment {
   explicit QtApplicationEnvironment(bool offscreen) : offscreen_(offscreen) {}
   void SetUp() override {
     if (offscreen_) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's own runtime folder, private to this test program.
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime_.str()));
     // The offscreen platform tells of every window call it cannot do; that is no news here.
     previous_ = qInstallMessageHandler(
         [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
@@ -47,6 +51,7 @@ class QtApplicationEnvironment : public ::testing::Environment {
 
  private:
   bool offscreen_;
+  fbtest::TempDir runtime_;
   std::unique_ptr<QApplication> app_;
   static inline QtMessageHandler previous_ = nullptr;
 };

@@ -1,0 +1,305 @@
+#include "frontends/desktop/MainWindow.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QScrollBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "app/AppDelegate.h"
+#include "ui/ImageView.h"
+
+namespace fbdesk {
+
+namespace {
+
+QString qs(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+int rounded(double v) {
+  return static_cast<int>(std::lround(v));
+}
+
+// The window's content: as large as the model's content size.
+class ContentWidget final : public QWidget {
+ public:
+  ContentWidget(fb::ui::Window& window, QWidget* parent) : QWidget(parent), window_(window) {}
+  QSize sizeHint() const override {
+    return QSize(rounded(window_.contentSize().width), rounded(window_.contentSize().height));
+  }
+
+ private:
+  fb::ui::Window& window_;
+};
+
+QScrollArea* scrollArea(fb::ui::ScrollView& model, QWidget* parent) {
+  auto* area = new QScrollArea(parent);
+  area->setObjectName(qs(model.name()));
+  area->setFrameShape(QFrame::NoFrame);
+  area->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  return area;
+}
+
+Qt::ScrollBarPolicy policy(bool has) {
+  return has ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(AppDelegate& app, fb::ui::Menu& mainMenu)
+    : app_(app), window_(*app.feederBenchWindow) {
+  setObjectName(qs(window_.name()));
+  setUnifiedTitleAndToolBarOnMac(true);
+  menus_ = std::make_unique<MenuBarBinding>(mainMenu, *menuBar());
+  auto* bar = new QToolBar(this);
+  addToolBar(Qt::TopToolBarArea, bar);
+  toolbarWidget_ = bar;
+  bar->installEventFilter(this);
+  menuBar()->installEventFilter(this);
+  toolbar_ = std::make_unique<ToolbarBinding>(*app_.feederBenchToolbar, *bar);
+  buildPanes();
+
+  listeners_.emplace_back(window_, [this](fb::ui::Object&, std::string_view) { syncWindow(); });
+  if (app_.feederBenchSplitView)
+    listeners_.emplace_back(*app_.feederBenchSplitView,
+                            [this](fb::ui::Object&, std::string_view property) {
+                              if (property == "dividerPosition") syncDivider();
+                            });
+  if (app_.showImageScrollView)
+    listeners_.emplace_back(*app_.showImageScrollView,
+                            [this](fb::ui::Object&, std::string_view) { syncScrollers(); });
+  if (app_.thumbnailView)
+    listeners_.emplace_back(*app_.thumbnailView,
+                            [this](fb::ui::Object&, std::string_view) { syncScrollers(); });
+  if (app_.feederBenchToolbar_Scan)
+    listeners_.emplace_back(
+        *app_.feederBenchToolbar_Scan, [this](fb::ui::Object&, std::string_view property) {
+          if (property == "enabled" && app_.feederBenchToolbar_Scan->isEnabled()) showProgress({});
+        });
+  lastOrigin_ = window_.frame().origin;
+  syncScrollers();
+  syncWindow();
+}
+
+MainWindow::~MainWindow() {
+  listeners_.clear();
+  toolbar_.reset();
+  menus_.reset();
+}
+
+void MainWindow::buildPanes() {
+  auto* content = new ContentWidget(window_, this);
+  auto* layout = new QVBoxLayout(content);
+  layout->setContentsMargins(0, 0, 0, 0);
+  splitter_ = new QSplitter(Qt::Horizontal, content);
+  splitter_->setObjectName(qs(app_.feederBenchSplitView ? app_.feederBenchSplitView->name() : ""));
+  splitter_->setChildrenCollapsible(false);
+  splitter_->setHandleWidth(1);
+  layout->addWidget(splitter_);
+  setCentralWidget(content);
+
+  pageListArea_ = scrollArea(*app_.thumbnailView, splitter_);
+  pageListArea_->setWidgetResizable(true);
+  pageList_ = new TableWidget(*app_._tableViewMain);
+  pageListArea_->setWidget(pageList_);
+  pageList_->setScrollArea(pageListArea_);
+
+  previewArea_ = scrollArea(*app_.showImageScrollView, splitter_);
+  preview_ = new ViewWidget(*app_.previewView);
+  preview_->setScrollArea(previewArea_);
+  const auto grey = ImageView::kBackground;
+  const QColor background = QColor::fromRgbF(
+      static_cast<float>(grey.red), static_cast<float>(grey.green), static_cast<float>(grey.blue));
+  preview_->setSurround(background);
+  QPalette viewportPalette = previewArea_->viewport()->palette();
+  viewportPalette.setColor(QPalette::Window, background);
+  previewArea_->viewport()->setPalette(viewportPalette);
+  previewArea_->viewport()->setAutoFillBackground(true);
+  previewArea_->setWidget(preview_);
+
+  splitter_->addWidget(pageListArea_);
+  splitter_->addWidget(previewArea_);
+  splitter_->setStretchFactor(0, 0);
+  splitter_->setStretchFactor(1, 1);
+  splitter_->setSizes({rounded(app_.thumbnailView->frame().width()),
+                       rounded(app_.showImageScrollView->frame().width())});
+  connect(splitter_, &QSplitter::splitterMoved, this, [this] { panesResized(); });
+  pageListArea_->installEventFilter(this);
+  previewArea_->installEventFilter(this);
+
+  progress_ = new QLabel(content);
+  progress_->setObjectName("batchProgress");
+  progress_->setAlignment(Qt::AlignCenter);
+  progress_->setStyleSheet(
+      "QLabel { background: rgba(40, 40, 40, 200); color: white; border-radius: 6px;"
+      " padding: 6px 14px; }");
+  progress_->hide();
+}
+
+void MainWindow::syncWindow() {
+  setWindowTitle(qs(window_.title()));
+  // The content follows the model's size; the window grows by its bars.
+  QWidget* content = centralWidget();
+  QSize wanted(rounded(window_.contentSize().width), rounded(window_.contentSize().height));
+  if (content && isVisible() && content->size() != wanted && !wanted.isEmpty())
+    resize(size() + (wanted - content->size()));
+  if (window_.frame().origin != lastOrigin_) {
+    lastOrigin_ = window_.frame().origin;
+    // Only centring moves the model's window: centre it on its screen.
+    if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+      QRect frame = frameGeometry();
+      frame.moveCenter(screen->availableGeometry().center());
+      move(frame.topLeft());
+    }
+  }
+  if (window_.isVisible() && !isVisible()) {
+    resize(sizeHint());
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+      QRect frame(QPoint(), sizeHint());
+      frame.moveCenter(screen->availableGeometry().center());
+      move(frame.topLeft());
+    }
+    show();
+  }
+  if (window_.isVisible() && window_.isKeyWindow()) {
+    raise();
+    activateWindow();
+  }
+  if (!window_.isVisible() && isVisible()) hide();
+  if (window_.isMiniaturized() && !isMinimized() && isVisible()) showMinimized();
+  if (!window_.isMiniaturized() && isMinimized()) showNormal();
+}
+
+void MainWindow::syncDivider() {
+  fb::ui::SplitView* split = app_.feederBenchSplitView;
+  if (!split) return;
+  std::optional<double> position = split->positionOfDividerAtIndex(0);
+  if (!position) return;
+  // The application moved the divider: lay the panes out, give the model their frames and
+  // report the new layout, as the platform's split view does inside the same call. The resize
+  // events of this layout are not the user's.
+  layingOut_ = true;
+  const bool hidden = split->isDividerHidden(0);
+  splitter_->setHandleWidth(hidden ? 0 : 1);
+  splitter_->handle(1)->setEnabled(!hidden);
+  const int total =
+      splitter_->width() > 0 ? splitter_->width() : rounded(window_.contentSize().width);
+  const int height =
+      splitter_->height() > 0 ? splitter_->height() : rounded(window_.contentSize().height);
+  // A negative position collapses the page list.
+  const int left = *position < 0 ? 0 : std::min(total, rounded(*position));
+  const int handle = left > 0 ? splitter_->handleWidth() : 0;
+  const int right = std::max(0, total - left - handle);
+  pageListArea_->setVisible(left > 0);
+  splitter_->setSizes({left, right});
+  layingOut_ = false;
+  if (app_.thumbnailView) app_.thumbnailView->setFrame(fb::graphics::Rect(0, 0, left, height));
+  if (app_.showImageScrollView)
+    app_.showImageScrollView->setFrame(fb::graphics::Rect(left + handle, 0, right, height));
+  split->userResizedSubviews();
+}
+
+void MainWindow::syncScrollers() {
+  if (app_.showImageScrollView) {
+    previewArea_->setVerticalScrollBarPolicy(
+        policy(app_.showImageScrollView->hasVerticalScroller()));
+    previewArea_->setHorizontalScrollBarPolicy(
+        policy(app_.showImageScrollView->hasHorizontalScroller()));
+  }
+  if (app_.thumbnailView) {
+    pageListArea_->setVerticalScrollBarPolicy(policy(app_.thumbnailView->hasVerticalScroller()));
+    pageListArea_->setHorizontalScrollBarPolicy(
+        policy(app_.thumbnailView->hasHorizontalScroller()));
+  }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  // Bars that grow (a language whose script needs taller lines) make the window grow, so that
+  // the content keeps its size.
+  if ((watched == menuBar() || watched == toolbarWidget_) && event->type() == QEvent::Resize &&
+      isVisible() && !isMaximized() && !isFullScreen()) {
+    auto* resize = static_cast<QResizeEvent*>(event);
+    if (resize->oldSize().isValid()) {
+      const int grown = resize->size().height() - resize->oldSize().height();
+      if (grown != 0) this->resize(width(), height() + grown);
+    }
+  }
+  if ((watched == previewArea_ || watched == pageListArea_) && event->type() == QEvent::Resize &&
+      !layingOut_) {
+    panesResized();
+    placeProgress();
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::panesResized() {
+  if (!app_.thumbnailView || !app_.showImageScrollView || !isVisible()) return;
+  const int left = pageListArea_->isVisible() ? pageListArea_->width() : 0;
+  const int handle = left > 0 ? splitter_->handleWidth() : 0;
+  const fb::graphics::Rect thumbs(0, 0, left, pageListArea_->height());
+  const fb::graphics::Rect panel(left + handle, 0, previewArea_->width(), previewArea_->height());
+  const fb::graphics::Rect oldPanel = app_.showImageScrollView->frame();
+  const bool thumbsChanged = app_.thumbnailView->frame() != thumbs;
+  if (!thumbsChanged && oldPanel == panel) return;
+
+  // A preview that filled its scroll view keeps filling it, and the fit frame with it.
+  if (app_.previewView && oldPanel.size != panel.size &&
+      app_.previewView->frame().size == oldPanel.size && app_._fitOrAcutalImage == 1) {
+    const double dw = panel.width() - oldPanel.width();
+    const double dh = panel.height() - oldPanel.height();
+    app_.previewView->setFrameSize(panel.size);
+    for (fb::graphics::Rect* r : {&app_.orgRect, &app_.saveRect}) {
+      r->size.width += dw;
+      r->size.height += dh;
+    }
+  }
+  app_.thumbnailView->setFrame(thumbs);
+  app_.showImageScrollView->setFrame(panel);
+  if (app_.feederBenchSplitView) app_.feederBenchSplitView->userResizedSubviews();
+  if (app_.previewView) app_.previewView->viewDidEndLiveResize();
+}
+
+void MainWindow::showProgress(const QString& text) {
+  progress_->setText(text);
+  progress_->setVisible(!text.isEmpty());
+  if (!text.isEmpty()) {
+    progress_->adjustSize();
+    placeProgress();
+    progress_->raise();
+  }
+}
+
+QString MainWindow::progressText() const {
+  return progress_->isVisible() ? progress_->text() : QString();
+}
+
+void MainWindow::placeProgress() {
+  if (!progress_ || !previewArea_) return;
+  QPoint areaTopLeft = previewArea_->mapTo(centralWidget(), QPoint(0, 0));
+  QRect area(areaTopLeft, previewArea_->size());
+  QSize size = progress_->sizeHint();
+  progress_->setGeometry(area.center().x() - size.width() / 2, area.bottom() - size.height() - 24,
+                         size.width(), size.height());
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // The model closes the window (and ends the program); a batch must first be done.
+  event->ignore();
+  if (batchRunning_) return;
+  window_.performClose();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) {
+    if (isMinimized() && !window_.isMiniaturized()) window_.miniaturize();
+    if (!isMinimized() && window_.isMiniaturized()) window_.deminiaturize();
+  }
+}
+
+}  // namespace fbdesk

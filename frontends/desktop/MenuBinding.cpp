@@ -1,0 +1,143 @@
+#include "frontends/desktop/MenuBinding.h"
+
+namespace fbdesk {
+
+namespace {
+QString qs(const std::string& s) {
+  return QString::fromStdString(s);
+}
+}  // namespace
+
+QKeySequence shortcutFor(const std::string& key) {
+  if (key.empty()) return {};
+  return QKeySequence(QStringLiteral("Ctrl+") + qs(key).toUpper());
+}
+
+MenuItemBinding::MenuItemBinding(std::shared_ptr<fb::ui::MenuItem> item, QWidget& into, bool inBar)
+    : item_(std::move(item)), into_(into), inBar_(inBar) {
+  if (item_->isSeparatorItem()) {
+    action_ = new QAction(&into_);
+    action_->setSeparator(true);
+    into_.addAction(action_);
+    return;
+  }
+  if (item_->submenuPtr()) {
+    attachSubmenu();
+  } else {
+    action_ = new QAction(&into_);
+    // The model decides what the choice does, including the check mark it leaves.
+    fb::ui::MenuItem* raw = item_.get();
+    QObject::connect(action_, &QAction::triggered, action_, [raw] { raw->activate(); });
+    into_.addAction(action_);
+  }
+  listener_ = ModelListener(*item_, [this](fb::ui::Object&, std::string_view property) {
+    if (property == "submenu") attachSubmenu();
+    sync();
+  });
+  sync();
+}
+
+void MenuItemBinding::attachSubmenu() {
+  QAction* before = nullptr;
+  if (action_) {
+    // Keep the item's place among its neighbours.
+    const QList<QAction*> actions = into_.actions();
+    int at = static_cast<int>(actions.indexOf(action_.data()));
+    if (at >= 0 && at + 1 < actions.size()) before = actions[at + 1];
+    into_.removeAction(action_);
+    if (!submenu_) action_->deleteLater();
+  }
+  submenuTitle_.reset();
+  submenu_.reset();
+  action_ = nullptr;
+  if (!item_->submenuPtr()) {
+    action_ = new QAction(&into_);
+    fb::ui::MenuItem* raw = item_.get();
+    QObject::connect(action_, &QAction::triggered, action_, [raw] { raw->activate(); });
+  } else {
+    auto* sub = new QMenu(&into_);
+    submenu_ = std::make_unique<MenuBinding>(item_->submenuPtr(), sub);
+    action_ = sub->menuAction();
+    if (inBar_)
+      submenuTitle_ =
+          ModelListener(*item_->submenuPtr(), [this](fb::ui::Object&, std::string_view property) {
+            if (property == "title") sync();
+          });
+  }
+  action_->setObjectName(qs(item_->name()));
+  into_.insertAction(before, action_);
+}
+
+MenuItemBinding::~MenuItemBinding() {
+  listener_.reset();
+  submenuTitle_.reset();
+  if (action_) into_.removeAction(action_);
+  // A submenu's action goes with its menu; a plain one by itself.
+  if (!submenu_ && action_) action_->deleteLater();
+  submenu_.reset();
+}
+
+void MenuItemBinding::detach() {
+  if (action_) into_.removeAction(action_);
+}
+
+void MenuItemBinding::sync() {
+  if (!action_ || item_->isSeparatorItem()) return;
+  std::string title = item_->title();
+  if (inBar_ && item_->submenu() && !item_->submenu()->title().empty())
+    title = item_->submenu()->title();
+  action_->setText(qs(title));
+  // Only an item that carries a check mark shows one.
+  const bool checked = item_->state() != fb::ui::kOffState;
+  action_->setCheckable(checked);
+  action_->setChecked(checked);
+  action_->setEnabled(item_->isEnabled());
+  action_->setVisible(!item_->isHidden());
+  if (!item_->submenuPtr()) action_->setShortcut(shortcutFor(item_->keyEquivalent()));
+}
+
+MenuBinding::MenuBinding(std::shared_ptr<fb::ui::Menu> menu, QMenu* qmenu)
+    : menu_(std::move(menu)), qmenu_(qmenu) {
+  qmenu_->setObjectName(qs(menu_->name()));
+  listener_ = ModelListener(*menu_, [this](fb::ui::Object&, std::string_view property) {
+    if (property == "items") rebuild();
+    if (property == "title" && qmenu_) qmenu_->setTitle(qs(menu_->title()));
+  });
+  qmenu_->setTitle(qs(menu_->title()));
+  rebuild();
+}
+
+MenuBinding::~MenuBinding() {
+  listener_.reset();
+  items_.clear();
+  if (qmenu_) qmenu_->deleteLater();
+}
+
+void MenuBinding::rebuild() {
+  for (auto& item : items_) item->detach();
+  retired_.add(std::move(items_));
+  if (!qmenu_) return;
+  for (const auto& item : menu_->items())
+    items_.push_back(std::make_unique<MenuItemBinding>(item, *qmenu_, false));
+}
+
+MenuBarBinding::MenuBarBinding(fb::ui::Menu& mainMenu, QMenuBar& bar) : main_(mainMenu), bar_(bar) {
+  listener_ = ModelListener(main_, [this](fb::ui::Object&, std::string_view property) {
+    if (property == "items") rebuild();
+  });
+  rebuild();
+}
+
+MenuBarBinding::~MenuBarBinding() {
+  listener_.reset();
+  items_.clear();
+}
+
+void MenuBarBinding::rebuild() {
+  for (auto& item : items_) item->detach();
+  retired_.add(std::move(items_));
+  for (const auto& item : main_.items())
+    items_.push_back(std::make_unique<MenuItemBinding>(item, bar_, true));
+}
+
+}  // namespace fbdesk

@@ -1,0 +1,38 @@
+// feederbench: the program with its desktop window.
+#include <QApplication>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+
+#include "frontends/cli/AppSession.h"
+#include "frontends/desktop/DesktopApp.h"
+#include "frontends/desktop/WindowCleanup.h"
+
+int main(int argc, char** argv) {
+  // Qt ends the process when it finds no display; say so instead.
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+      !std::getenv("QT_QPA_PLATFORM")) {
+    std::cerr << "feederbench: no display to show the window on (DISPLAY is not set).\n"
+                 "Start it from a desktop session, or use feederbench-cli without one.\n";
+    return 1;
+  }
+  QApplication application(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  QGuiApplication::setDesktopFileName("feederbench");
+
+  std::string error;
+  std::optional<std::string> bundle = runningBundlePath(&error);
+  if (!bundle) {
+    std::cerr << "feederbench: " << error << '\n';
+    return 1;
+  }
+  fb::QtRunLoop loop;
+  {
+    fbdesk::DesktopApp desktop(launchPaths(*bundle, std::nullopt), loop);
+    desktop.launch();
+    desktop.run();
+  }
+  // Windows a data source left open go before the application object does.
+  fbdesk::deleteRemainingWindows();
+  return 0;
+}

@@ -1,0 +1,358 @@
+// The whole desktop program under a real X server (Xvfb), driven as a user drives it: the scan
+// through the toolbar's button, the page list and the preview, the two display modes, the save
+// toggle, the language menu and quitting; the state it ends in is the state feederbench-cli
+// reaches with the same actions. Screenshots of the window are written into the build folder.
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTimer>
+
+#include "DesktopFixture.h"
+#include "frontends/desktop/SelectSourceDialog.h"
+#include "ui/ImageView.h"
+
+namespace desktoptest {
+namespace {
+
+const auto* const kEnvironment =
+    ::testing::AddGlobalTestEnvironment(new fbtest::QtApplicationEnvironment(false));
+
+using DesktopWindowTest = DesktopFixture;
+
+// Share of the pixels of `image` inside `r` that are near white (the paper of a page).
+double whiteShare(const QImage& image, const QRect& r) {
+  int white = 0, all = 0;
+  for (int y = r.top(); y <= r.bottom(); y += 2)
+    for (int x = r.left(); x <= r.right(); x += 2) {
+      QColor c = image.pixelColor(x, y);
+      ++all;
+      if (c.red() > 235 && c.green() > 235 && c.blue() > 235) ++white;
+    }
+  return all ? static_cast<double>(white) / all : 0;
+}
+
+TEST_F(DesktopWindowTest, ScanBrowseToggleAndChooseALanguageAsAUserDoes) {
+  tree_->addFeeder();
+  // Pages larger than the preview, so that actual size scrolls.
+  tree_->setFeeder(kFeederBundle, {{"ImageWidth", std::int64_t(1000)},
+                                   {"ImageLength", std::int64_t(1400)},
+                                   {"XResolution", 120.0},
+                                   {"YResolution", 120.0}});
+  launchShown();
+  EXPECT_EQ(main()->windowTitle().toStdString(), app().feederBenchWindow->title());
+  EXPECT_EQ(main()->centralWidget()->size(), QSize(1024, 678));
+
+  // The save folder typed into the real field.
+  const std::string folder = tree_->root + "/Scans/Page";
+  auto* field = main()->findChild<QLineEdit*>("currentSaveFolder");
+  ASSERT_NE(field, nullptr);
+  field->clear();
+  QTest::keyClicks(field, QString::fromStdString(folder));
+  EXPECT_EQ(app().currentSaveFolder->stringValue(), folder);
+
+  // Scan: three pages, each reported while the batch runs, then three thumbnails. The progress
+  // shows while the batch runs; a timer of the window sees it, as the window repaints.
+  std::vector<std::string> progress;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    std::string now = main()->progressText().toStdString();
+    if (!now.empty() && (progress.empty() || progress.back() != now)) progress.push_back(now);
+  });
+  watch.start(0);
+  click(toolbar_id::kScan);
+  ASSERT_TRUE(fbtest::waitUntil([&] {
+    return app().cellInfos.size() == 3 && app().mScanSetup == 0 &&
+           app().feederBenchToolbar_Scan->isEnabled();
+  })) << "pages: "
+      << app().cellInfos.size();
+  EXPECT_EQ(app()._tableViewMain->numberOfRows(), 3);
+  EXPECT_TRUE(fs::exists(tree_->root + "/Scans/Page_00003.bmp"));
+  EXPECT_EQ(main()->pageList()->minimumHeight(), 3 * 170);
+  ASSERT_TRUE(fbtest::waitUntil([&] { return main()->progressText().isEmpty(); }));
+  watch.stop();
+  std::vector<std::string> expected;
+  for (int n = 1; n <= 3; ++n) {
+    std::string line = text("en.lproj", "PagesReceived");
+    line.replace(line.find("%d"), 2, std::to_string(n));
+    expected.push_back(line);
+  }
+  EXPECT_EQ(progress, expected);
+
+  // Every thumbnail is drawn: mostly paper inside its box, not the grey of an empty one.
+  QImage list = main()->pageList()->grab().toImage();
+  for (int row = 0; row < 3; ++row) {
+    SCOPED_TRACE(row);
+    QRect box(main()->pageList()->width() / 2 - 20, row * 170 + 60, 40, 60);
+    EXPECT_GT(whiteShare(list, box), 0.3);
+  }
+
+  // The first page in the preview, fitted, after a click on its thumbnail.
+  clickRow(0);
+  ASSERT_TRUE(fbtest::waitUntil(
+      [&] { return app().mImageView->loadedPath() == tree_->root + "/Scans/Page_00001.bmp"; }));
+  EXPECT_EQ(app()._selectedRaw, 0);
+  ASSERT_TRUE(fbtest::waitUntil([&] { return !app().previewView->needsDisplay(); }));
+  QImage preview = main()->preview()->grab().toImage();
+  EXPECT_EQ(preview.size(), QSize(808, 678));
+  // Fitted: the page is 658 points high (678 less two margins of 10) and 470 wide, its
+  // top-left corner 5 points in; around it the preview's grey.
+  EXPECT_GT(whiteShare(preview, QRect(60, 80, 360, 500)), 0.5);
+  EXPECT_EQ(preview.pixelColor(700, 300), QColor(191, 191, 191));
+  save(main(), "desktop-screenshot.png");
+
+  // Actual size: one pixel per point, the view as large as the page, both scroll bars.
+  click(toolbar_id::kActualPage);
+  ASSERT_TRUE(fbtest::waitUntil([&] { return app()._fitOrAcutalImage == 2; }));
+  ASSERT_TRUE(fbtest::waitUntil([&] { return main()->preview()->size() == QSize(1015, 1410); }));
+  ASSERT_TRUE(fbtest::waitUntil([&] {
+    return main()->previewArea()->verticalScrollBar()->isVisible() &&
+           main()->previewArea()->horizontalScrollBar()->isVisible();
+  }));
+  EXPECT_EQ(main()->previewArea()->verticalScrollBar()->value(), 0) << "scrolled to the top";
+  save(main(), "desktop-screenshot-actual.png");
+
+  click(toolbar_id::kFitPage);
+  ASSERT_TRUE(fbtest::waitUntil([&] {
+    return app()._fitOrAcutalImage == 1 && main()->preview()->size() == QSize(808, 678);
+  }));
+  EXPECT_FALSE(main()->previewArea()->verticalScrollBar()->isVisible());
+
+  // The save toggle collapses the page list and gives the preview the whole width, and back.
+  click(toolbar_id::kSaveToggle);
+  ASSERT_TRUE(fbtest::waitUntil([&] {
+    return app().mMenuFileSave == 0 && !main()->pageListArea()->isVisible() &&
+           main()->previewArea()->width() == 1024;
+  }));
+  EXPECT_FALSE(main()->findChild<QLineEdit*>("currentSaveFolder")->isEnabled());
+  EXPECT_FALSE(main()->findChild<QComboBox*>("feederBenchToolbar_FileFormatsCombox")->isEnabled());
+  EXPECT_TRUE(toolbarButton(toolbar_id::kSaveToggle)->icon().cacheKey() != 0);
+  click(toolbar_id::kSaveToggle);
+  ASSERT_TRUE(fbtest::waitUntil([&] {
+    return app().mMenuFileSave == 1 && main()->pageListArea()->isVisible() &&
+           main()->pageListArea()->width() == 215;
+  }));
+
+  // A language from the Options menu: the menus and the toolbar speak it at once.
+  QAction* deutsch = menuAction({"Options", "Language", "Deutsch"});
+  ASSERT_NE(deutsch, nullptr);
+  deutsch->trigger();
+  const std::vector<std::string> german = {app().feederBenchWindow->title(),
+                                           text("de.lproj", "File"), text("de.lproj", "Window"),
+                                           text("de.lproj", "Options")};
+  ASSERT_TRUE(fbtest::waitUntil([&] { return menuBarTitles() == german; }));
+  EXPECT_EQ(toolbarButton(toolbar_id::kScan)->text().toStdString(), text("de.lproj", "Scan"));
+  EXPECT_EQ(tree_->feederLanguage(), 5) << "the data source speaks it too";
+  save(main(), "desktop-screenshot-de-after-scan.png");
+
+  // The same actions through feederbench-cli end in the same state.
+  nlohmann::json desktop = comparableState(uiState(app()), tree_->root);
+  Tree cli(tmp_.str() + "/cli");
+  cli.addFeeder();
+  cli.setFeeder(kFeederBundle, {{"ImageWidth", std::int64_t(1000)},
+                                {"ImageLength", std::int64_t(1400)},
+                                {"XResolution", 120.0},
+                                {"YResolution", 120.0}});
+  nlohmann::json headless = comparableState(
+      cliState(cli, {"folder", cli.root + "/Scans/Page", "scan", "select", "0", "actual", "fit",
+                     "save", "save", "language", "Deutsch", "state"}),
+      cli.root);
+  EXPECT_EQ(desktop, headless) << nlohmann::json::diff(headless, desktop).dump(1);
+
+  // Quit from the application menu: the program ends and keeps the language for next time.
+  QAction* quit = menuAction({app().feederBenchWindow->title(), app().systemQuitZFB->title()});
+  ASSERT_NE(quit, nullptr);
+  quit->trigger();
+  ASSERT_TRUE(fbtest::waitUntil([&] { return desktop_->terminated(); }));
+  desktop_->run();  // returns at once: the program has ended
+  EXPECT_FALSE(main()->isVisible());
+  auto profile = fb::plist::readDictionaryFile(tree_->profile());
+  ASSERT_TRUE(profile);
+  EXPECT_EQ(fb::plist::integerFor(*profile, "Language"), 5);
+}
+
+TEST_F(DesktopWindowTest, TheChooserAndTheFeedersOwnSetupDialog) {
+  tree_->addFeeder("A.ds", "Zelvora Virtual Feeder A");
+  tree_->addFeeder("B.ds", "Zelvora Virtual Feeder B");
+  // The chooser runs inside start-up: answer it from the event loop, as a user would.
+  bool answered = false;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    fbdesk::SelectSourceDialog* chooser = desktop_ ? desktop_->selectSourceDialog() : nullptr;
+    if (answered || !chooser || !chooser->isVisible()) return;
+    answered = true;
+    EXPECT_EQ(chooser->windowTitle().toStdString(), text("en.lproj", "SelectScannerModel"));
+    fbdesk::TableWidget* table = chooser->sourcesTable();
+    QTest::mouseClick(table, Qt::LeftButton, {}, table->rowRect(1).center());
+    EXPECT_EQ(app()._tableViewSelectSource->selectedRow(), 1);
+    auto* ok = chooser->findChild<QPushButton*>("twainSelectSourceOK");
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(ok, Qt::LeftButton);
+  });
+  answer.start(20);
+  launchShown();
+  EXPECT_TRUE(answered);
+  EXPECT_FALSE(desktop_->selectSourceDialog()->isVisible());
+  EXPECT_EQ(app().scannerName, "Zelvora Virtual Feeder B");
+
+  // Setup shows the feeder's own dialog; the window takes no command meanwhile.
+  click(toolbar_id::kSetup);
+  QDialog* setup = nullptr;
+  ASSERT_TRUE(fbtest::waitUntil([&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == "virtualFeederSetup" && w->isVisible())
+        setup = qobject_cast<QDialog*>(w);
+    return setup != nullptr;
+  }));
+  EXPECT_FALSE(toolbarButton(toolbar_id::kScan)->isEnabled());
+  save(setup, "desktop-screenshot-feeder-setup.png");
+
+  // Its language set to Russian and OK: the program adopts the data source's new language.
+  auto* language = setup->findChild<QComboBox*>("language");
+  ASSERT_NE(language, nullptr);
+  language->setCurrentIndex(11);
+  emit language->activated(11);
+  QTest::mouseClick(setup->findChild<QPushButton*>("ok"), Qt::LeftButton);
+  const std::vector<std::string> russian = {app().feederBenchWindow->title(),
+                                            text("ru.lproj", "File"), text("ru.lproj", "Window"),
+                                            text("ru.lproj", "Options")};
+  ASSERT_TRUE(fbtest::waitUntil([&] { return menuBarTitles() == russian; }));
+  EXPECT_EQ(app().profileLanguage, 11);
+  EXPECT_EQ(tree_->feederLanguage("B.ds"), 11);
+  ASSERT_TRUE(fbtest::waitUntil([&] { return toolbarButton(toolbar_id::kScan)->isEnabled(); }));
+  save(main(), "desktop-screenshot-ru.png");
+}
+
+TEST_F(DesktopWindowTest, TheFolderChooserAndTheAboutPanel) {
+  tree_->addFeeder();
+  std::vector<std::string> seen;
+  const std::string chosen = tree_->root + "/Chosen";
+  fs::create_directories(chosen);
+  launchWithObserver([&](QDialog& d) {
+    seen.push_back(d.objectName().toStdString());
+    auto* panel = qobject_cast<QFileDialog*>(&d);
+    ASSERT_NE(panel, nullptr) << d.objectName().toStdString();
+    EXPECT_EQ(panel->windowTitle().toStdString(), text("en.lproj", "ChooseFolderTitle"));
+    EXPECT_EQ(panel->labelText(QFileDialog::Accept).toStdString(),
+              text("en.lproj", "ChooseFolderButton"));
+    EXPECT_EQ(panel->fileMode(), QFileDialog::Directory);
+    EXPECT_TRUE(panel->testOption(QFileDialog::ShowDirsOnly));
+    QTimer::singleShot(0, panel, [panel, chosen] {
+      panel->setDirectory(QString::fromStdString(chosen));
+      panel->selectFile(QString::fromStdString(chosen));
+      QMetaObject::invokeMethod(panel, "accept");
+    });
+  });
+  ASSERT_TRUE(fbtest::waitUntil([&] { return main()->isVisible(); }));
+  auto* field = main()->findChild<QLineEdit*>("currentSaveFolder");
+  field->clear();
+  QTest::keyClicks(field, QString::fromStdString(tree_->root + "/x/Invoice"));
+  click(toolbar_id::kFolderSelect);
+  ASSERT_TRUE(fbtest::waitUntil([&] { return field->text().toStdString() == chosen + "/Invoice"; }))
+      << field->text().toStdString();
+  EXPECT_EQ(seen, std::vector<std::string>{"openPanel"});
+
+  // About: the standard panel with the edition's name, the version and the copyright line.
+  QAction* about = menuAction({app().feederBenchWindow->title(), app().systemAbout->title()});
+  ASSERT_NE(about, nullptr);
+  about->trigger();
+  ASSERT_TRUE(fbtest::waitUntil([&] {
+    return desktop_->presenter().aboutPanel() && desktop_->presenter().aboutPanel()->isVisible();
+  }));
+  QDialog* panel = desktop_->presenter().aboutPanel();
+  auto label = [&](const char* name) {
+    auto* l = panel->findChild<QLabel*>(name);
+    return l ? l->text().toStdString() : std::string("(none)");
+  };
+  std::string version = text("en.lproj", "VersionFormat");
+  version.replace(version.find("%@"), 2, "1.0.0");
+  EXPECT_EQ(label("applicationName"), "Tessaline Scan Utility");
+  EXPECT_EQ(label("version"), version);
+  EXPECT_NE(label("copyright").find("Tessaline"), std::string::npos);
+  auto* icon = panel->findChild<QLabel*>("icon");
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->pixmap().size(), QSize(128, 128));
+  save(panel, "desktop-screenshot-about.png");
+}
+
+// The window in every language a person is likely to try: nothing cut off or pushed out of
+// the toolbar or the menu bar at the default size, and a screenshot of each.
+TEST_F(DesktopWindowTest, EveryLanguageFitsTheWindow) {
+  tree_->addFeeder();
+  launchShown();
+  struct Case {
+    const char* name;
+    const char* folder;
+    const char* file;
+  } cases[] = {{"Deutsch", "de.lproj", "de"},
+               {"Русский", "ru.lproj", "ru"},
+               {"한국어", "ko.lproj", "ko"},
+               {"Français", "fr.lproj", "fr"},
+               {"Português", "pt.lproj", "pt"},
+               {"Turkish", "tr.lproj", "tr"},
+               {"简体中文", "zh-Hans.lproj", "zh-Hans"},
+               {"English", "en.lproj", "en"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QAction* item = menuAction({text("en.lproj", "Options"), "Language", c.name});
+    if (!item) {
+      // The menus already speak the previous language: find the menus by position.
+      QList<QAction*> bar = main()->menuBar()->actions();
+      ASSERT_EQ(bar.size(), 4);
+      QMenu* languages = bar[3]->menu()->actions()[0]->menu();
+      for (QAction* a : languages->actions())
+        if (a->text().toStdString() == c.name) item = a;
+    }
+    if (std::string(c.name) == "Português") {
+      ASSERT_EQ(item, nullptr) << "the edition lists Portuguese by its catalogue name";
+      continue;
+    }
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    ASSERT_TRUE(fbtest::waitUntil([&] { return menuBarTitles()[1] == text(c.folder, "File"); }));
+    settle();
+    EXPECT_EQ(main()->centralWidget()->size(), QSize(1024, 678));
+    // Every toolbar button as wide as its label needs, none moved into the overflow menu.
+    for (const char* id :
+         {toolbar_id::kSetup, toolbar_id::kScan, toolbar_id::kSaveToggle, toolbar_id::kFolderSelect,
+          toolbar_id::kFitPage, toolbar_id::kActualPage}) {
+      QToolButton* b = toolbarButton(id);
+      ASSERT_NE(b, nullptr);
+      EXPECT_TRUE(b->isVisible()) << id;
+      EXPECT_GE(b->width(), b->sizeHint().width()) << id << " '" << b->text().toStdString() << "'";
+    }
+    auto* extension = main()->findChild<QToolButton*>("qt_toolbar_ext_button");
+    EXPECT_TRUE(!extension || !extension->isVisible()) << "toolbar overflows";
+    for (QAction* menu : main()->menuBar()->actions())
+      EXPECT_FALSE(main()->menuBar()->actionGeometry(menu).isEmpty()) << menu->text().toStdString();
+    auto* menuExtension = main()->menuBar()->findChild<QToolButton*>("qt_menubar_ext_button");
+    EXPECT_TRUE(!menuExtension || !menuExtension->isVisible()) << "menu bar overflows";
+    save(main(), std::string("desktop-screenshot-") + c.file + ".png");
+  }
+}
+
+TEST_F(DesktopWindowTest, NoScannerShowsTheAlertAndEnds) {
+  std::vector<std::pair<std::string, std::string>> shown;
+  launchWithObserver([&](QDialog& d) {
+    auto* box = qobject_cast<QMessageBox*>(&d);
+    ASSERT_NE(box, nullptr);
+    shown.emplace_back(box->windowTitle().toStdString(), box->text().toStdString());
+    ASSERT_EQ(box->buttons().size(), 1);
+    EXPECT_EQ(box->buttons()[0]->text().toStdString(), text("en.lproj", "Exit"));
+    QTimer::singleShot(0, box, [box] { QTest::mouseClick(box->buttons()[0], Qt::LeftButton); });
+  });
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].first, text("en.lproj", "szWarning"));
+  EXPECT_EQ(shown[0].second, text("en.lproj", "NOInstallDS"));
+  EXPECT_TRUE(desktop_->terminated());
+  EXPECT_FALSE(main()->isVisible());
+  EXPECT_FALSE(fs::exists(tree_->profile())) << "nothing is saved";
+}
+
+}  // namespace
+}  // namespace desktoptest
