@@ -123,6 +123,11 @@ void AppDelegate::completeMemoryXfer() {
     PageTarget target{bitmap->bitmapData(), bitmap->bytesPerRow(), bitmap->pixelsHigh(), 0};
     std::int64_t pageBytes = 0;
     std::int64_t rowsClipped = 0;
+    // A source that keeps answering TWRC_SUCCESS without delivering a row would hold the batch
+    // (and the disabled window) for ever; after this many fruitless strips the page ends as
+    // failed and is saved with the rows received so far.
+    constexpr int kMaxFruitlessStrips = 4096;
+    int fruitlessStrips = 0;
     TW_UINT16 rc;
     do {
       TW_IMAGEMEMXFER strip{};
@@ -137,6 +142,14 @@ void AppDelegate::completeMemoryXfer() {
       StripCopy copied = copyStrip(strip, buffer.get(), offered, layout.bytesPerLine, target);
       pageBytes += copied.bytesCopied;
       rowsClipped += copied.rowsClipped;
+      fruitlessStrips = copied.rowsCopied > 0 ? 0 : fruitlessStrips + 1;
+      if (rc == TWRC_SUCCESS && fruitlessStrips >= kMaxFruitlessStrips) {
+        fb::consolef(
+            "completeMemoryXfer: the source sent %d strips in a row without a row for page %lld; "
+            "the page ends here",
+            fruitlessStrips, static_cast<long long>(pagesReceived + 1));
+        rc = TWRC_FAILURE;
+      }
     } while (rc == TWRC_SUCCESS);
     if (rowsClipped > 0) {
       fb::consolef(

@@ -164,6 +164,7 @@ FeederSettings settingsFromDefaults(const Dictionary& d) {
   setInt("CancelPage", s.cancelPage, 0, kMaxPageCount);
   setInt("FailPage", s.failPage, 0, kMaxPageCount);
   setInt("FailAfterRows", s.failAfterRows, 0, kMaxPageSide * 2);
+  setInt("StallPage", s.stallPage, 0, kMaxPageCount);
   setBool("ZeroRowStrips", s.zeroRowStrips);
   setInt("ExtraRows", s.extraRows, 0, kMaxPageSide);
   setBool("RefuseOpen", s.refuseOpen);

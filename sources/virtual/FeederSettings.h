@@ -38,6 +38,7 @@ struct FeederSettings {
   std::string imageFolder;      // empty: generated pages
   std::int64_t cancelPage = 0;  // 1-based; 0: none
   std::int64_t failPage = 0;
+  std::int64_t stallPage = 0;  // 1-based; 0: none
   std::int64_t failAfterRows = 0;
   bool zeroRowStrips = false;
   std::int64_t extraRows = 0;

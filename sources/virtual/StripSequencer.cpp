@@ -24,6 +24,8 @@ Strip StripSequencer::next(std::uint32_t bufferLength) {
   }
 
   const std::int64_t total = plan_.height + plan_.extraRows;
+  if (plan_.stallAfterRows && rowsSent_ >= std::min(*plan_.stallAfterRows, total))
+    return {Strip::Kind::Rows, rowsSent_, 0, false};
   const auto fault = faultRow();
   const std::int64_t end = fault.value_or(total);
   if (rowsSent_ >= end) {
@@ -35,6 +37,7 @@ Strip StripSequencer::next(std::uint32_t bufferLength) {
   }
 
   std::int64_t rows = std::min<std::int64_t>(end - rowsSent_, bufferLength / bytesPerRow);
+  if (plan_.stallAfterRows) rows = std::min(rows, *plan_.stallAfterRows - rowsSent_);
   if (plan_.rowsPerStrip > 0) rows = std::min(rows, plan_.rowsPerStrip);
   Strip strip{Strip::Kind::Rows, rowsSent_, rows, false};
   rowsSent_ += rows;

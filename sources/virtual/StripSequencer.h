@@ -17,6 +17,9 @@ struct StripPlan {
   bool zeroRowStrips = false;     // a strip of 0 rows between real strips
   std::optional<std::int64_t> cancelAfterRows;
   std::optional<std::int64_t> failAfterRows;
+  // A misbehaving source: after this many rows it answers every call with a strip of no rows
+  // and TWRC_SUCCESS, never ending the page.
+  std::optional<std::int64_t> stallAfterRows;
 };
 
 struct Strip {

@@ -60,6 +60,8 @@ StripPlan VirtualSource::stripPlanFor(const PageGeometry& g, std::int64_t pageNu
   // A cancelled page is cancelled halfway down, after the app has received some of it.
   if (settings_.cancelPage == pageNumber) plan.cancelAfterRows = g.height / 2;
   if (settings_.failPage == pageNumber) plan.failAfterRows = settings_.failAfterRows;
+  // A stalled page stops delivering rows halfway down without ever ending.
+  if (settings_.stallPage == pageNumber) plan.stallAfterRows = g.height / 2;
   return plan;
 }
 

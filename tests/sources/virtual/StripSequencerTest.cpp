@@ -126,3 +126,13 @@ TEST(StripSequencer, AnEndedPageStaysEnded) {
   EXPECT_EQ(seq.next(100).kind, Kind::Finished);
   EXPECT_EQ(seq.next(1).kind, Kind::Finished);
 }
+
+TEST(StripSequencer, AStalledPageSendsEmptyStripsForEver) {
+  auto stalled = plan(10, 4);
+  stalled.stallAfterRows = 5;
+  StripSequencer seq(stalled);
+  EXPECT_EQ(seq.next(1000), rows(0, 4));
+  EXPECT_EQ(seq.next(1000), rows(4, 1));
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(seq.next(1000), rows(5, 0));
+  EXPECT_FALSE(seq.finished());
+}

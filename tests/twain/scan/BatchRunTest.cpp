@@ -13,6 +13,7 @@
 #include "app/AppDelegate.h"
 #include "app/Globals.h"
 #include "app/Paths.h"
+#include "platform/foundation/Console.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/runloop/HeadlessRunLoop.h"
 #include "platform/sysinfo/SysInfo.h"
@@ -162,6 +163,26 @@ TEST_F(BatchRun, EveryPageReportsProgressWhileNoCommandCanStart) {
   EXPECT_TRUE(app_->feederBenchToolbar_Scan->isEnabled());
   EXPECT_TRUE(app_->feederBenchToolbar_FileFormatsCombox->isEnabled());
   EXPECT_EQ(app_->imageFilePath.size(), 3u);
+}
+
+TEST_F(BatchRun, ASourceThatStallsMidPageCannotHoldTheBatch) {
+  // Page 2 stops delivering rows halfway down but keeps answering TWRC_SUCCESS.
+  const std::string settings = paths_.sourcesFolder + "/Feeder.ds/Versions/A/zvscan.plist";
+  auto file = fb::plist::readDictionaryFile(settings);
+  ASSERT_TRUE(file);
+  fb::plist::Dictionary d = *fb::plist::dictionaryFor(*file, "Default");
+  d["StallPage"] = std::int64_t(2);
+  (*file)["Default"] = d;
+  ASSERT_TRUE(fb::plist::writeDictionaryFile(settings, *file));
+
+  fb::ConsoleCapture console;
+  app_->feederBenchToolbar_Scan->press();
+  loop_.runUntilIdle();
+  EXPECT_TRUE(console.contains("strips in a row without a row for page 2"));
+  // The stalled page is saved with the rows it had, as a failed page is, and the batch goes on.
+  EXPECT_EQ(app_->imageFilePath.size(), 3u);
+  EXPECT_EQ(app_->mScanSetup, 0);
+  EXPECT_TRUE(app_->feederBenchToolbar_Scan->isEnabled());
 }
 
 TEST_F(BatchRun, ClicksDuringTheBatchStartNothing) {
