@@ -20,8 +20,7 @@
 namespace desktoptest {
 namespace {
 
-const auto* const kEnvironment =
-    ::testing::AddGlobalTestEnvironment(new fbtest::QtApplicationEnvironment(false));
+const bool kQtApplication = fbtest::useQtApplication(false);
 
 using DesktopWindowTest = DesktopFixture;
 

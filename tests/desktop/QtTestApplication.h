@@ -56,6 +56,13 @@ class QtApplicationEnvironment : public ::testing::Environment {
   static inline QtMessageHandler previous_ = nullptr;
 };
 
+// Registers the environment once per test program, whichever of its files asks first.
+inline bool useQtApplication(bool offscreen) {
+  static const bool registered =
+      (::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment(offscreen)), true);
+  return registered;
+}
+
 // Processes events until `condition` holds or `timeout` has passed; returns the condition.
 // The bounded wait of a widget test: no fixed sleep.
 inline bool waitUntil(const std::function<bool()>& condition,

@@ -22,8 +22,7 @@ using namespace fb::virtualfeeder;
 
 namespace {
 
-const auto* const kEnvironment =
-    ::testing::AddGlobalTestEnvironment(new fbtest::QtApplicationEnvironment(true));
+const bool kQtApplication = fbtest::useQtApplication(true);
 
 const std::string kResources = std::string(FB_TEST_SOURCE_TREE) + "/sources/virtual/Resources";
 
