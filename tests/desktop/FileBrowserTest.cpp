@@ -4,6 +4,7 @@
 
 #include <QDir>
 
+#include "frontends/desktop/DesktopEntry.h"
 #include "frontends/desktop/FileBrowser.h"
 #include "frontends/desktop/QtLanguage.h"
 
@@ -66,4 +67,27 @@ TEST(QtLanguage, QtsTranslationForEveryKindOfFolderName) {
     SCOPED_TRACE(c.folder);
     EXPECT_EQ(fbdesk::qtTranslationName(c.folder), c.expected);
   }
+}
+
+TEST(DesktopEntry, ValuesAreEscapedAndEveryLanguageHasItsComment) {
+  struct Case {
+    const char* value;
+    const char* escaped;
+  } cases[] = {{"Tessaline Scan Utility", "Tessaline Scan Utility"},
+               {" leading", "\\sleading"},
+               {"a\\b", "a\\\\b"},
+               {"two\nlines\tand\rmore", "two\\nlines\\tand\\rmore"},
+               {"Сканировать все страницы", "Сканировать все страницы"}};
+  for (const auto& c : cases) EXPECT_EQ(fbdesk::escapeDesktopValue(c.value), c.escaped);
+
+  fbdesk::DesktopEntry entry;
+  entry.name = "Tessaline Scan Utility";
+  entry.comment = "Scan every page in the feeder";
+  entry.localizedComments = {{"de", "Alle Seiten scannen"}, {"zh_TW", "掃描"}};
+  EXPECT_EQ(fbdesk::formatDesktopEntry(entry),
+            "[Desktop Entry]\nType=Application\nVersion=1.5\nName=Tessaline Scan Utility\n"
+            "Comment=Scan every page in the feeder\nComment[de]=Alle Seiten scannen\n"
+            "Comment[zh_TW]=掃描\nExec=feederbench\nTryExec=feederbench\nIcon=feederbench\n"
+            "Terminal=false\nStartupNotify=true\nStartupWMClass=feederbench\n"
+            "Categories=Graphics;Scanning;Office;\n");
 }

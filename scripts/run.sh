@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Feeder Bench (Release), installs it and starts its window.
+# Run as root on Debian 12:  sudo scripts/run.sh
+#
+# The program goes to /usr/local (the command "feederbench", its entry in the desktop's
+# application menu, its icon); the virtual feeder goes into the data-source folder
+# "/Library/Image Capture/TWAIN Data Sources", where it is the only scanner, so the program
+# takes it at start-up without asking. The window is started as the user who called sudo, never
+# as root; without a display the script says how to start it later.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "run.sh must run as root (try: sudo $0)" >&2
+  exit 1
+fi
+
+bash scripts/install-deps.sh
+
+build=${FB_RUN_BUILD_DIR:-build-release}
+# The SANE bridge stays out of this set-up: the virtual feeder is to be the only scanner.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFEEDERBENCH_TESTS=OFF \
+  -DFEEDERBENCH_DESKTOP=ON -DFEEDERBENCH_SANE=OFF
+cmake --build "$build" -j "$(nproc)"
+cmake --install "$build" --prefix /usr/local
+
+# The desktop's menus learn of the new entry and icon.
+command -v update-desktop-database >/dev/null && update-desktop-database -q /usr/local/share/applications || true
+command -v gtk-update-icon-cache >/dev/null && gtk-update-icon-cache -q -t /usr/local/share/icons/hicolor || true
+
+echo
+echo "Feeder Bench is installed: start it with the command  feederbench"
+echo "or from the application menu."
+
+user=${SUDO_USER:-}
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display is available here, so the window is not started now."
+  exit 0
+fi
+if [ -z "$user" ] || [ "$user" = root ]; then
+  echo "Start it from your own desktop session (it is not started as root)."
+  exit 0
+fi
+
+home=$(getent passwd "$user" | cut -d: -f6)
+echo "Starting the window for $user ..."
+# Only what the window needs from the caller's session is handed on, as plain values.
+exec runuser -u "$user" -- env HOME="$home" USER="$user" LOGNAME="$user" \
+  DISPLAY="${DISPLAY:-}" WAYLAND_DISPLAY="${WAYLAND_DISPLAY:-}" \
+  XAUTHORITY="${XAUTHORITY:-$home/.Xauthority}" \
+  XDG_RUNTIME_DIR="/run/user/$(id -u "$user")" \
+  LANG="${LANG:-C.UTF-8}" LANGUAGE="${LANGUAGE:-}" LC_ALL="${LC_ALL:-}" \
+  LC_MESSAGES="${LC_MESSAGES:-}" \
+  /usr/local/bin/feederbench
