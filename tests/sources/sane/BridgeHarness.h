@@ -1,8 +1,7 @@
 #pragma once
 // The bridge on the scripted device, driven through its entry() as the program drives the
 // plugin: a private contents folder (zvscan.plist and the shipped language tables), a virtual
-// clock, a UI that records what it is asked to show, and an entry point that records the
-// notifications.
+// clock and a UI that records what it is asked to show.
 
 #include <cstdint>
 #include <optional>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "FakeSane.h"
+#include "TwainDriver.h"
 #include "platform/foundation/PropertyList.h"
 #include "sources/sane/SaneBridge.h"
 #include "support/TempDir.h"
@@ -42,18 +42,7 @@ class RecordingUi final : public fb::sanebridge::BridgeUi {
   Script* script_;
 };
 
-// One page as the program receives it.
-struct Received {
-  TW_UINT16 infoCode = 0;
-  TW_IMAGEINFO info{};
-  std::vector<TW_IMAGEMEMXFER> strips;
-  std::vector<TW_UINT16> codes;
-  std::vector<std::uint8_t> bytes;  // the rows, bytes per line each
-  bool wroteOutsideTheStrip = false;
-  TW_UINT16 lastCode() const { return codes.empty() ? 0xFFFF : codes.back(); }
-};
-
-class Bridge {
+class Bridge final : public TwainDriver {
  public:
   explicit Bridge(const fb::plist::Dictionary& defaults = {});
   ~Bridge();
@@ -66,24 +55,7 @@ class Bridge {
   std::string settingsPath() const { return contents_ + "/zvscan.plist"; }
   void setDefaults(const fb::plist::Dictionary& defaults);
 
-  TW_UINT16 call(TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, void* data);
-  TW_UINT16 condition();
-  TW_UINT16 open();  // MSG_OPENDS, then the recording entry point
-  TW_UINT16 enable();
-  TW_UINT16 enableUiOnly();
-  TW_UINT16 disable();
-  TW_UINT16 close();
-  TW_UINT16 endXfer(TW_UINT16* count = nullptr);
-  TW_UINT16 reset();
-  TW_UINT16 pendingCount();
-  // Image information and strips until the bridge stops sending, into a buffer of
-  // `bufferLength` bytes (0: the whole page, as the program allocates).
-  Received receivePage(std::uint32_t bufferLength = 0);
-
-  // Notifications the bridge sent, in order.
-  static std::vector<TW_UINT16> notified;
-  TW_IDENTITY app{};
-  TW_IDENTITY self{};
+  TW_UINT16 call(TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, void* data) override;
 
  private:
   TempDir dir_;
