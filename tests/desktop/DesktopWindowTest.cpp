@@ -335,6 +335,64 @@ TEST_F(DesktopWindowTest, EveryLanguageFitsTheWindow) {
   }
 }
 
+// A larger window gives the preview the room: the fitted page grows with it, actual size
+// starts from the larger scroll view, and Fit Page afterwards fits into the larger area.
+TEST_F(DesktopWindowTest, TheWindowResizesSensibly) {
+  tree_->addFeeder();
+  tree_->setFeeder(kFeederBundle, {{"PageCount", std::int64_t(1)}});
+  launchShown();
+  auto* field = main()->findChild<QLineEdit*>("currentSaveFolder");
+  field->clear();
+  QTest::keyClicks(field, QString::fromStdString(tree_->root + "/Scans/Page"));
+  click(toolbar_id::kScan);
+  ASSERT_TRUE(
+      fbtest::waitUntil([&] { return app().cellInfos.size() == 1 && app().mScanSetup == 0; }));
+  clickRow(0);
+  ASSERT_TRUE(fbtest::waitUntil([&] { return app().mImageView->image() != nullptr; }));
+
+  main()->resize(main()->size() + QSize(200, 100));
+  ASSERT_TRUE(
+      fbtest::waitUntil([&] { return main()->centralWidget()->size() == QSize(1224, 778); }));
+  settle();
+  EXPECT_EQ(main()->pageListArea()->width(), 215) << "the page list keeps its width";
+  EXPECT_EQ(main()->previewArea()->size(), QSize(1008, 778));
+  EXPECT_EQ(app().previewView->frame().size, (fb::graphics::Size{1008, 778}));
+  EXPECT_EQ(app().orgRect.size, (fb::graphics::Size{1008, 778}));
+  EXPECT_EQ(app().showImageScrollView->frame(), (fb::graphics::Rect(216, 0, 1008, 778)));
+  // The fitted page is as high as the view less its margins: paper from near the top to near
+  // the bottom of the taller view.
+  QImage preview = main()->preview()->grab().toImage();
+  EXPECT_EQ(preview.size(), QSize(1008, 778));
+  EXPECT_GT(whiteShare(preview, QRect(30, 700, 200, 40)), 0.5) << "the page reaches down";
+  save(main(), "desktop-screenshot-larger.png");
+
+  click(toolbar_id::kActualPage);
+  ASSERT_TRUE(fbtest::waitUntil([&] { return app()._fitOrAcutalImage == 2; }));
+  EXPECT_EQ(app().previewView->frame(), (fb::graphics::Rect(216, 0, 1008, 778)))
+      << "a page smaller than the scroll view takes the scroll view's frame";
+  click(toolbar_id::kFitPage);
+  ASSERT_TRUE(fbtest::waitUntil([&] { return app()._fitOrAcutalImage == 1; }));
+  EXPECT_EQ(app().previewView->frame().size, (fb::graphics::Size{1008, 778}));
+}
+
+// Closing the window ends the program and deletes the scratch folder, but never in the middle
+// of receiving a batch.
+TEST_F(DesktopWindowTest, ClosingTheWindowEndsTheProgram) {
+  tree_->addFeeder();
+  launchShown();
+  const std::string scratch = app().paths().scratchFolder;
+  ASSERT_TRUE(fs::exists(scratch));
+  main()->setBatchRunning(true);
+  EXPECT_FALSE(main()->close());
+  EXPECT_FALSE(desktop_->terminated());
+  main()->setBatchRunning(false);
+  main()->close();
+  ASSERT_TRUE(fbtest::waitUntil([&] { return desktop_->terminated(); }));
+  EXPECT_FALSE(main()->isVisible());
+  EXPECT_FALSE(fs::exists(scratch));
+  EXPECT_TRUE(fs::exists(tree_->profile())) << "the settings were saved";
+}
+
 TEST_F(DesktopWindowTest, NoScannerShowsTheAlertAndEnds) {
   std::vector<std::pair<std::string, std::string>> shown;
   launchWithObserver([&](QDialog& d) {
