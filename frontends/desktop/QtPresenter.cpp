@@ -177,6 +177,8 @@ std::optional<std::vector<std::string>> QtPresenter::runOpenPanel(
   if (!request.directory.empty()) dialog.setDirectory(qs(request.directory));
   dialog.setLabelText(QFileDialog::Accept, text("ChooseFolderButton"));
   dialog.setLabelText(QFileDialog::Reject, text("Cancel"));
+  // Room for the columns of the folder list.
+  dialog.resize(760, 480);
   if (observer_) observer_(dialog);
   fb::QtRunLoop::TaskHold hold(loop_);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;

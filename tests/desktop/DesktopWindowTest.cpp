@@ -232,18 +232,23 @@ TEST_F(DesktopWindowTest, TheFolderChooserAndTheAboutPanel) {
   std::vector<std::string> seen;
   const std::string chosen = tree_->root + "/Chosen";
   fs::create_directories(chosen);
+  std::string folder = "en.lproj";
+  std::string lookIn;
   launchWithObserver([&](QDialog& d) {
     seen.push_back(d.objectName().toStdString());
     auto* panel = qobject_cast<QFileDialog*>(&d);
     ASSERT_NE(panel, nullptr) << d.objectName().toStdString();
-    EXPECT_EQ(panel->windowTitle().toStdString(), text("en.lproj", "ChooseFolderTitle"));
+    EXPECT_EQ(panel->windowTitle().toStdString(), text(folder, "ChooseFolderTitle"));
     EXPECT_EQ(panel->labelText(QFileDialog::Accept).toStdString(),
-              text("en.lproj", "ChooseFolderButton"));
+              text(folder, "ChooseFolderButton"));
+    EXPECT_EQ(panel->labelText(QFileDialog::Reject).toStdString(), text(folder, "Cancel"));
     EXPECT_EQ(panel->fileMode(), QFileDialog::Directory);
     EXPECT_TRUE(panel->testOption(QFileDialog::ShowDirsOnly));
-    QTimer::singleShot(0, panel, [panel, chosen] {
+    lookIn = panel->labelText(QFileDialog::LookIn).toStdString();
+    QTimer::singleShot(0, panel, [this, panel, chosen] {
       panel->setDirectory(QString::fromStdString(chosen));
       panel->selectFile(QString::fromStdString(chosen));
+      save(panel, "desktop-screenshot-folder-chooser.png");
       QMetaObject::invokeMethod(panel, "accept");
     });
   });
@@ -255,6 +260,7 @@ TEST_F(DesktopWindowTest, TheFolderChooserAndTheAboutPanel) {
   ASSERT_TRUE(fbtest::waitUntil([&] { return field->text().toStdString() == chosen + "/Invoice"; }))
       << field->text().toStdString();
   EXPECT_EQ(seen, std::vector<std::string>{"openPanel"});
+  const std::string englishLookIn = lookIn;
 
   // About: the standard panel with the edition's name, the version and the copyright line.
   QAction* about = menuAction({app().feederBenchWindow->title(), app().systemAbout->title()});
@@ -277,6 +283,16 @@ TEST_F(DesktopWindowTest, TheFolderChooserAndTheAboutPanel) {
   ASSERT_NE(icon, nullptr);
   EXPECT_EQ(icon->pixmap().size(), QSize(128, 128));
   save(panel, "desktop-screenshot-about.png");
+  panel->close();
+
+  // In German the chooser's own texts are German, and so are Qt's labels in it.
+  menuAction({"Options", "Language", "Deutsch"})->trigger();
+  ASSERT_TRUE(fbtest::waitUntil([&] { return menuBarTitles()[1] == text("de.lproj", "File"); }));
+  folder = "de.lproj";
+  click(toolbar_id::kFolderSelect);
+  ASSERT_TRUE(fbtest::waitUntil([&] { return seen.size() == 2; }));
+  EXPECT_FALSE(lookIn.empty());
+  EXPECT_NE(lookIn, englishLookIn) << "Qt's own label follows the interface language";
 }
 
 // The window in every language a person is likely to try: nothing cut off or pushed out of
