@@ -4,9 +4,10 @@
 // desktop program gets real windows.
 //
 // A setup dialog is shown by showSetup() and ends with exactly one SetupHost::finish(), at once
-// or later from the main loop; dismissSetup() closes one that has not finished (no finish()
-// follows) and frees every window of it. Windows never outlive dismissSetup() or the UI object:
-// the plugin may be unloaded soon after the source is closed.
+// or later from the main loop. dismissSetup() (at every disable and close, any number of times)
+// closes a dialog that has not finished (no finish() follows) and frees every window of it,
+// finished or not. Windows never outlive dismissSetup() or the UI object: the plugin may be
+// unloaded soon after the source is closed.
 
 #include <cstdint>
 #include <memory>

@@ -119,7 +119,7 @@ SaneBridge::SaneBridge(BridgeEnvironment environment)
 
 SaneBridge::~SaneBridge() {
   // The program closes the source before it lets the plugin go; this is for one that did not.
-  if (setupShowing_) env_.ui->dismissSetup();
+  env_.ui->dismissSetup();
   env_.ui.reset();
   if (page_) endBatch();
   closeDevice();
@@ -181,10 +181,9 @@ SaneBridge::Result SaneBridge::openDs(pTW_IDENTITY origin, void* data) {
 }
 
 SaneBridge::Result SaneBridge::closeDs(pTW_IDENTITY, void*) {
-  if (setupShowing_) {
-    setupShowing_ = false;
-    env_.ui->dismissSetup();
-  }
+  // Every window of the dialog goes now, finished or not: the plugin may be unloaded soon.
+  setupShowing_ = false;
+  env_.ui->dismissSetup();
   closeDevice();
   endSane();
   entryPoint_ = TW_ENTRYPOINT{};
@@ -244,10 +243,8 @@ void SaneBridge::finishSetup(SetupOutcome outcome) {
 }
 
 SaneBridge::Result SaneBridge::disableDs(pTW_IDENTITY, void*) {
-  if (setupShowing_) {
-    setupShowing_ = false;
-    env_.ui->dismissSetup();
-  }
+  setupShowing_ = false;
+  env_.ui->dismissSetup();
   if (page_) endBatch();
   state_ = 4;
   return ok();

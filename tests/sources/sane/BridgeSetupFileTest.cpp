@@ -46,9 +46,10 @@ TEST(BridgeSetup, TheDialogEndsWithItsCloseMessage) {
     EXPECT_EQ(Bridge::notified, std::vector<TW_UINT16>{c.msg});
     EXPECT_EQ(b.bridge().state(), 5);
     EXPECT_EQ(b.sane().starts, 0) << "the dialog alone scans nothing";
+    EXPECT_EQ(RecordingUi::dismissed, 0);
     EXPECT_EQ(b.disable(), TWRC_SUCCESS);
+    EXPECT_GE(RecordingUi::dismissed, 1) << "a finished dialog's windows go at the disable";
     EXPECT_EQ(b.close(), TWRC_SUCCESS);
-    EXPECT_EQ(RecordingUi::dismissed, 0) << "a finished dialog needs no dismissal";
   }
 }
 
@@ -93,6 +94,7 @@ TEST(BridgeSetup, ADialogStillOpenIsDismissedAtDisable) {
   ASSERT_EQ(b.open(), TWRC_SUCCESS);
   ASSERT_EQ(b.enableUiOnly(), TWRC_SUCCESS);
   EXPECT_TRUE(Bridge::notified.empty());
+  EXPECT_EQ(RecordingUi::dismissed, 0);
   EXPECT_EQ(b.disable(), TWRC_SUCCESS);
   EXPECT_EQ(RecordingUi::dismissed, 1);
   // A late finish from a dismissed dialog changes nothing.

@@ -15,14 +15,10 @@
 
 extern char** environ;
 
-// SANE's test backend leaks buffers of its reader thread now and then. Holding the backend
-// loaded keeps its code mapped after sane_exit, so that the leak checker can name it and these
-// leaks alone are let through; any leak of our own code is still reported.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libsane-test.so\n";
-}
-
 namespace {
+// SANE's test backend leaks its reader thread's buffer when the thread is cancelled in the middle
+// of a write. Holding the backend loaded keeps its code mapped after sane_exit, so that the leak
+// checker can name it and let these leaks alone through (LeakSuppressions.cpp).
 #ifdef FB_TEST_SANE_TEST_BACKEND
 [[maybe_unused]] void* const kHeldBackend =
     dlopen(FB_TEST_SANE_TEST_BACKEND, RTLD_NOW | RTLD_LOCAL);

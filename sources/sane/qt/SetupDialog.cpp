@@ -1,0 +1,202 @@
+#include "sources/sane/qt/SetupDialog.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace fb::sanebridge {
+
+namespace {
+QString q(const std::string& s) {
+  return QString::fromStdString(s);
+}
+}  // namespace
+
+SetupDialog::SetupDialog(SetupHost& host, QWidget* parent)
+    : QDialog(parent),
+      host_(host),
+      settings_(host.settings()),
+      texts_(host.resourcesFolder(), host.settings().language) {
+  setModal(false);
+  auto* form = new QFormLayout;
+  auto addRow = [&](QLabel*& label, QComboBox*& box, const char* name) {
+    label = new QLabel(this);
+    box = new QComboBox(this);
+    box->setObjectName(name);
+    form->addRow(label, box);
+  };
+  addRow(deviceLabel_, device_, "device");
+  addRow(sourceLabel_, source_, "source");
+  addRow(modeLabel_, mode_, "mode");
+  addRow(resolutionLabel_, resolution_, "resolution");
+  addRow(paperLabel_, paper_, "paper");
+  addRow(languageLabel_, language_, "language");
+  message_ = new QLabel(this);
+  message_->setObjectName("message");
+  message_->setWordWrap(true);
+  message_->hide();
+
+  ok_ = new QPushButton(this);
+  ok_->setObjectName("ok");
+  ok_->setDefault(true);
+  cancel_ = new QPushButton(this);
+  cancel_->setObjectName("cancel");
+  scan_ = new QPushButton(this);
+  scan_->setObjectName("scan");
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(scan_);
+  buttons->addStretch();
+  buttons->addWidget(cancel_);
+  buttons->addWidget(ok_);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(form);
+  layout->addWidget(message_);
+  layout->addLayout(buttons);
+
+  const ChoiceList languages = languageChoices(settings_.language);
+  languages_ = languages.items;
+  fill(language_, languages);
+  fillDevice();
+  applyTexts();
+
+  connect(ok_, &QPushButton::clicked, this, [this] { finishWith(SetupOutcome::Ok, true); });
+  connect(scan_, &QPushButton::clicked, this, [this] { finishWith(SetupOutcome::Transfer, true); });
+  connect(cancel_, &QPushButton::clicked, this,
+          [this] { finishWith(SetupOutcome::CloseRequest, false); });
+  connect(device_, &QComboBox::activated, this, [this](int) { fillForDevice(); });
+  connect(language_, &QComboBox::activated, this, [this](int index) {
+    if (index < 0 || index >= static_cast<int>(languages_.size())) return;
+    texts_ = BridgeTexts(host_.resourcesFolder(), std::stoll(languages_[index].value));
+    applyTexts();
+  });
+}
+
+void SetupDialog::fill(QComboBox* box, const ChoiceList& list) {
+  box->clear();
+  for (const Choice& c : list.items) box->addItem(q(c.label));
+  box->setCurrentIndex(list.selected);
+}
+
+void SetupDialog::fillDevice() {
+  const ChoiceList list = deviceChoices(host_.devices(), settings_.device, host_.currentDevice());
+  devices_ = list.items;
+  fill(device_, list);
+  fillForDevice();
+}
+
+void SetupDialog::fillForDevice() {
+  sources_.clear();
+  modes_.clear();
+  resolutions_.clear();
+  source_->clear();
+  mode_->clear();
+  resolution_->clear();
+  message_->hide();
+  bool usable = false;
+  const int index = device_->currentIndex();
+  if (devices_.empty()) {
+    message_->setText(q(texts_.text("SBNoDevice")));
+    message_->show();
+  } else if (index >= 0 && index < static_cast<int>(devices_.size())) {
+    std::string why;
+    if (auto choices = host_.choicesFor(devices_[index].value, &why)) {
+      const ChoiceList sources = sourceChoices(*choices, settings_.source, texts_);
+      const ChoiceList modes = modeChoices(*choices, settings_.mode, settings_.depth, texts_);
+      const ChoiceList resolutions = resolutionChoices(*choices, settings_.resolution);
+      sources_ = sources.items;
+      modes_ = modes.items;
+      resolutions_ = resolutions.items;
+      fill(source_, sources);
+      fill(mode_, modes);
+      fill(resolution_, resolutions);
+      usable = true;
+    } else {
+      message_->setText(q(texts_.text("SBDeviceError", why)));
+      message_->show();
+    }
+  }
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{source_, mode_, resolution_, paper_, ok_, scan_})
+    w->setEnabled(usable);
+  source_->setEnabled(usable && !sources_.empty());
+}
+
+void SetupDialog::applyTexts() {
+  setWindowTitle(q(texts_.text("SBTitle")));
+  deviceLabel_->setText(q(texts_.text("SBDevice")));
+  sourceLabel_->setText(q(texts_.text("SBSource")));
+  modeLabel_->setText(q(texts_.text("SBMode")));
+  resolutionLabel_->setText(q(texts_.text("SBResolution")));
+  paperLabel_->setText(q(texts_.text("SBPaperSize")));
+  languageLabel_->setText(q(texts_.text("SBLanguage")));
+  ok_->setText(q(texts_.text("SBOK")));
+  cancel_->setText(q(texts_.text("SBCancel")));
+  scan_->setText(q(texts_.text("SBScan")));
+  if (devices_.empty()) message_->setText(q(texts_.text("SBNoDevice")));
+
+  // Lists whose entries are the bridge's own words are made again in the new language, keeping
+  // what is chosen.
+  const int paper = paper_->currentIndex();
+  const ChoiceList papers = paperChoices(settings_.paperSize, texts_);
+  papers_ = papers.items;
+  fill(paper_, papers);
+  if (paper >= 0) paper_->setCurrentIndex(paper);
+  const int source = source_->currentIndex(), mode = mode_->currentIndex();
+  if (const int i = device_->currentIndex(); i >= 0 && !devices_.empty()) {
+    std::string why;
+    if (auto choices = host_.choicesFor(devices_[i].value, &why)) {
+      ChoiceList sources = sourceChoices(*choices, settings_.source, texts_);
+      ChoiceList modes = modeChoices(*choices, settings_.mode, settings_.depth, texts_);
+      if (source >= 0) sources.selected = source;
+      if (mode >= 0) modes.selected = mode;
+      sources_ = sources.items;
+      modes_ = modes.items;
+      fill(source_, sources);
+      fill(mode_, modes);
+    }
+  }
+}
+
+fb::plist::Dictionary SetupDialog::changes() const {
+  fb::plist::Dictionary out;
+  auto chosen = [](const QComboBox* box, const std::vector<Choice>& items) -> const Choice* {
+    const int i = box->currentIndex();
+    return i >= 0 && i < static_cast<int>(items.size()) ? &items[i] : nullptr;
+  };
+  if (const Choice* c = chosen(device_, devices_)) out["Device"] = c->value;
+  if (const Choice* c = chosen(source_, sources_)) out["Source"] = c->value;
+  if (const Choice* c = chosen(mode_, modes_)) {
+    out["Mode"] = c->value;
+    if (c->depth) out["Depth"] = *c->depth;
+  }
+  if (const Choice* c = chosen(resolution_, resolutions_))
+    out["Resolution"] = static_cast<std::int64_t>(std::stoll(c->value));
+  if (const Choice* c = chosen(paper_, papers_)) out["PaperSize"] = c->value;
+  if (const Choice* c = chosen(language_, languages_))
+    out["Language"] = static_cast<std::int64_t>(std::stoll(c->value));
+  return out;
+}
+
+void SetupDialog::finishWith(SetupOutcome outcome, bool store) {
+  if (finished_) return;
+  finished_ = true;
+  if (store) host_.updateSettings(changes());
+  hide();
+  host_.finish(outcome);
+}
+
+void SetupDialog::closeEvent(QCloseEvent* event) {
+  finishWith(SetupOutcome::CloseRequest, false);
+  event->accept();
+}
+
+void SetupDialog::reject() {
+  finishWith(SetupOutcome::CloseRequest, false);
+}
+
+}  // namespace fb::sanebridge
