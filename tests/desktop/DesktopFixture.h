@@ -131,6 +131,18 @@ inline nlohmann::json comparableState(nlohmann::json state, const std::string& r
   return state;
 }
 
+// Share of the pixels of `image` inside `r` that are near white (the paper of a page).
+inline double whiteShare(const QImage& image, const QRect& r) {
+  int white = 0, all = 0;
+  for (int y = r.top(); y <= r.bottom(); y += 2)
+    for (int x = r.left(); x <= r.right(); x += 2) {
+      QColor c = image.pixelColor(x, y);
+      ++all;
+      if (c.red() > 235 && c.green() > 235 && c.blue() > 235) ++white;
+    }
+  return all ? static_cast<double>(white) / all : 0;
+}
+
 class DesktopFixture : public ::testing::Test {
  protected:
   void SetUp() override {
