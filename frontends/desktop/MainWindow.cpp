@@ -82,6 +82,9 @@ MainWindow::MainWindow(AppDelegate& app, fb::ui::Menu& mainMenu)
           if (property == "enabled" && app_.feederBenchToolbar_Scan->isEnabled()) showProgress({});
         });
   lastOrigin_ = window_.frame().origin;
+  lastContentSize_ =
+      QSize(rounded(window_.contentSize().width), rounded(window_.contentSize().height));
+  centralWidget()->installEventFilter(this);
   syncScrollers();
   syncWindow();
 }
@@ -143,11 +146,15 @@ void MainWindow::buildPanes() {
 
 void MainWindow::syncWindow() {
   setWindowTitle(qs(window_.title()));
-  // The content follows the model's size; the window grows by its bars.
+  // The content follows the model's size when the model changes it; the window grows by its
+  // bars. A size the user gave the window is the model's already (eventFilter).
   QWidget* content = centralWidget();
   QSize wanted(rounded(window_.contentSize().width), rounded(window_.contentSize().height));
-  if (content && isVisible() && content->size() != wanted && !wanted.isEmpty())
-    resize(size() + (wanted - content->size()));
+  if (wanted != lastContentSize_) {
+    lastContentSize_ = wanted;
+    if (content && isVisible() && content->size() != wanted && !wanted.isEmpty())
+      resize(size() + (wanted - content->size()));
+  }
   if (window_.frame().origin != lastOrigin_) {
     lastOrigin_ = window_.frame().origin;
     // Only centring moves the model's window: centre it on its screen.
@@ -219,6 +226,12 @@ void MainWindow::syncScrollers() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  // The content's size the user (or the bars) gave it is the model window's.
+  if (watched == centralWidget() && event->type() == QEvent::Resize && isVisible()) {
+    const QSize size = static_cast<QResizeEvent*>(event)->size();
+    lastContentSize_ = size;
+    window_.setContentSize({static_cast<double>(size.width()), static_cast<double>(size.height())});
+  }
   // Bars that grow (a language whose script needs taller lines) make the window grow, so that
   // the content keeps its size.
   if ((watched == menuBar() || watched == toolbarWidget_) && event->type() == QEvent::Resize &&

@@ -74,6 +74,7 @@ class MainWindow final : public QMainWindow {
   bool batchRunning_ = false;
   bool layingOut_ = false;
   fb::graphics::Point lastOrigin_;
+  QSize lastContentSize_;
   std::vector<ModelListener> listeners_;
 };
 
