@@ -215,6 +215,35 @@ TEST_F(DesktopWindowTest, TheChooserAndTheFeedersOwnSetupDialog) {
   save(main(), "desktop-screenshot-ru.png");
 }
 
+// The feeder's dialog scans by itself: the program takes the page by file transfer and is idle
+// again afterwards.
+TEST_F(DesktopWindowTest, TheFeedersDialogScansByFileTransfer) {
+  tree_->addFeeder();
+  launchShown();
+  click(toolbar_id::kSetup);
+  QDialog* setup = nullptr;
+  ASSERT_TRUE(fbtest::waitUntil([&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == "virtualFeederSetup" && w->isVisible())
+        setup = qobject_cast<QDialog*>(w);
+    return setup != nullptr;
+  }));
+  auto* count = setup->findChild<QSpinBox*>("pageCount");
+  ASSERT_NE(count, nullptr);
+  count->setValue(1);
+  QPointer<QDialog> dialog(setup);
+  QTest::mouseClick(setup->findChild<QPushButton*>("scan"), Qt::LeftButton);
+  const std::string page = tree_->runtime + "/feederbench-virtual/VirtualFeederPage.bmp";
+  ASSERT_TRUE(fbtest::waitUntil([&] {
+    return fs::exists(page) && app().mScanSetup == 0 &&
+           toolbarButton(toolbar_id::kScan)->isEnabled();
+  }));
+  EXPECT_TRUE(!dialog || !dialog->isVisible()) << "the dialog closed";
+  auto settings = fb::plist::readDictionaryFile(tree_->feederSettings());
+  ASSERT_TRUE(settings);
+  EXPECT_EQ(fb::plist::integerFor(*fb::plist::dictionaryFor(*settings, "Default"), "PageCount"), 1);
+}
+
 TEST_F(DesktopWindowTest, TheFolderChooserAndTheAboutPanel) {
   tree_->addFeeder();
   std::vector<std::string> seen;
