@@ -22,8 +22,11 @@ class QtApplicationEnvironment : public ::testing::Environment {
   explicit QtApplicationEnvironment(bool offscreen) : offscreen_(offscreen) {}
   void SetUp() override {
     if (offscreen_) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Qt's own runtime folder, private to this test program.
+    // Qt's own runtime, settings and cache folders (the folder chooser remembers its places),
+    // private to this test program.
     qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime_.str()));
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
+      qputenv(name, QByteArray::fromStdString(runtime_.str() + "/" + name));
     // The offscreen platform tells of every window call it cannot do; that is no news here.
     previous_ = qInstallMessageHandler(
         [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
