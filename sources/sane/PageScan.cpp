@@ -43,15 +43,22 @@ bool PageScan::begin(bool holdWhole) {
   if (!held_) {
     height_ = first_.lines;
     line_.resize(static_cast<std::size_t>(first_.deviceBytesPerLine));
+    // The first line is read now: a sheet that jams as it is fed, or a device that sends
+    // nothing, fails the start of the page instead of giving an empty one.
+    bool endOfFrame = false;
+    if (!nextDeviceLine(endOfFrame)) {
+      if (endOfFrame) fail(pageEndedEarly());
+      earlyEnd_ = true;
+      return false;
+    }
+    lineReady_ = true;
     return true;
   }
   holdWholePage();
   if (height_ == 0) {
-    // Nothing arrived: one white row stands for the page (white is all bits set in every
-    // layout here, line art included).
-    if (!growTo(1)) return false;
-    std::memset(rows_.data(), 0xFF, rows_.size());
-    height_ = 1;
+    if (!problem_) fail(pageEndedEarly());
+    earlyEnd_ = true;
+    return false;
   }
   return true;
 }
@@ -223,7 +230,9 @@ PageScan::Rows PageScan::rows(std::uint8_t* out, std::int64_t maxRows) {
   } else {
     while (result.count < maxRows && delivered_ < height_) {
       bool endOfFrame = false;
-      if (!nextDeviceLine(endOfFrame)) {
+      if (lineReady_) {
+        lineReady_ = false;
+      } else if (!nextDeviceLine(endOfFrame)) {
         if (endOfFrame) fail(pageEndedEarly());
         earlyEnd_ = true;
         break;

@@ -8,8 +8,8 @@
 // caller asks (file transfer).
 //
 // A page that ends early (a device status, the data running out, a stall) keeps the rows that
-// arrived: rows() delivers them and then reports the problem. A page held whole that brought
-// no row at all is one white row, so that the program has a page to save beside the message.
+// arrived: rows() delivers them and then reports the problem. A page that brings not one whole
+// row (a sheet that jams as it is fed) is no page: begin() fails with the problem.
 // Frames after the page's own ones (for example an infrared frame) are read and dropped.
 
 #include <cstdint>
@@ -34,8 +34,9 @@ class PageScan {
  public:
   PageScan(SaneBackend& sane, SANE_Handle handle, DeviceReader& reader, PageLimits limits = {});
 
-  // Right after the page's first frame started. False when the page cannot be turned into
-  // TWAIN rows (problem() says why); no row is then delivered.
+  // Right after the page's first frame started; reads the page's first line (or the whole of a
+  // held page). False when the page cannot be turned into TWAIN rows or brings no row at all
+  // (problem() says why); no row is then delivered.
   bool begin(bool holdWhole);
 
   TwainPixel pixel() const { return first_.pixel(); }
@@ -81,8 +82,9 @@ class PageScan {
   std::int64_t height_ = 0;
   std::int64_t delivered_ = 0;
   bool complete_ = false;
-  bool earlyEnd_ = false;  // the page lacks rows it should have had
-  bool finished_ = false;  // a streamed page's end was read
+  bool earlyEnd_ = false;   // the page lacks rows it should have had
+  bool finished_ = false;   // a streamed page's end was read
+  bool lineReady_ = false;  // line_ holds the next row of a streamed page
   std::optional<DeviceProblem> problem_;
 
   // Held pages: height_ rows of bytesPerLine().

@@ -170,20 +170,31 @@ TEST_F(PageScanTest, AnUnknownLengthIsHeldUntilItsEnd) {
   EXPECT_TRUE(page->complete());
 }
 
-TEST_F(PageScanTest, AHeldPageThatFailsBeforeAnyRowIsOneWhiteRow) {
-  for (SANE_Frame format : {SANE_FRAME_GRAY, SANE_FRAME_RGB}) {
-    FakeFrame f = makeFrame(format, 8, 4, -1, true, pattern(100, 1));
-    f.failAfter = 0;
-    f.failStatus = SANE_STATUS_JAMMED;
+TEST_F(PageScanTest, APageThatBringsNoWholeRowIsNoPage) {
+  struct Case {
+    const char* name;
+    int lines;              // -1: held until its end
+    std::size_t failAfter;  // bytes before the status
+    SANE_Status status;     // SANE_STATUS_EOF: the data simply ends
+    TW_UINT16 cc;
+  } cases[] = {
+      {"streamed, jammed as it is fed", 10, 0, SANE_STATUS_JAMMED, TWCC_PAPERJAM},
+      {"streamed, cover open after half a row", 10, 2, SANE_STATUS_COVER_OPEN, TWCC_INTERLOCK},
+      {"streamed, no data at all", 10, 0, SANE_STATUS_EOF, TWCC_CHECKDEVICEONLINE},
+      {"held, jammed", -1, 0, SANE_STATUS_JAMMED, TWCC_PAPERJAM},
+      {"held, empty", -1, 0, SANE_STATUS_EOF, TWCC_CHECKDEVICEONLINE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeFrame f = makeFrame(SANE_FRAME_GRAY, 8, 4, c.lines, true, pattern(100, 1));
+    f.failAfter = c.failAfter;
+    f.failStatus = c.status;
     sane_.pages.push_back({SANE_STATUS_GOOD, {f}});
     auto page = begin();
-    ASSERT_TRUE(began_);
-    EXPECT_EQ(page->height(), 1);
-    Taken t = takeAll(*page, 10);
-    EXPECT_EQ(t.bytes,
-              std::vector<std::uint8_t>(static_cast<std::size_t>(page->bytesPerLine()), 0xFF));
-    EXPECT_EQ(t.ends.back(), End::Failed);
-    EXPECT_EQ(page->problem()->cc, TWCC_PAPERJAM);
+    EXPECT_FALSE(began_);
+    ASSERT_TRUE(page->problem());
+    EXPECT_EQ(page->problem()->cc, c.cc);
+    EXPECT_EQ(page->rowsDelivered(), 0);
     sane_.cancel(handle_);
   }
 }

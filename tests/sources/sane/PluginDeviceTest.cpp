@@ -22,36 +22,28 @@ Dictionary with(Dictionary base, const Dictionary& more) {
 
 }  // namespace
 
-TEST(PluginDevice, StatusesOfTheDeviceReachTheProgram) {
+TEST(PluginDevice, AStatusAtTheFirstReadFailsTheScan) {
+  // The test device answers its first read with the status: the sheet never started.
   struct Case {
     const char* status;
-    TW_UINT16 rc, cc;
+    TW_UINT16 cc;
   } cases[] = {
-      {"SANE_STATUS_JAMMED", TWRC_FAILURE, TWCC_PAPERJAM},
-      {"SANE_STATUS_COVER_OPEN", TWRC_FAILURE, TWCC_INTERLOCK},
-      {"SANE_STATUS_IO_ERROR", TWRC_FAILURE, TWCC_CHECKDEVICEONLINE},
-      {"SANE_STATUS_EOF", TWRC_FAILURE, TWCC_CHECKDEVICEONLINE},  // no data at all: gone
-      {"SANE_STATUS_NO_MEM", TWRC_FAILURE, TWCC_LOWMEMORY},
-      {"SANE_STATUS_CANCELLED", TWRC_CANCEL, TWCC_SUCCESS},
+      {"SANE_STATUS_JAMMED", TWCC_PAPERJAM},
+      {"SANE_STATUS_COVER_OPEN", TWCC_INTERLOCK},
+      {"SANE_STATUS_IO_ERROR", TWCC_CHECKDEVICEONLINE},
+      {"SANE_STATUS_EOF", TWCC_CHECKDEVICEONLINE},  // no data at all: gone
+      {"SANE_STATUS_NO_MEM", TWCC_LOWMEMORY},
+      {"SANE_STATUS_CANCELLED", TWCC_OPERATIONERROR},  // an enable has no "cancelled"
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.status);
     LoadedBridge b(
         with(kSmallFeeder, {{"DeviceOptions", Dictionary{{"read-return-value", c.status}}}}));
     ASSERT_EQ(b.open(), TWRC_SUCCESS);
-    ASSERT_EQ(b.enable(), TWRC_SUCCESS);
-    Received page = b.receivePage();
-    EXPECT_EQ(page.lastCode(), c.rc);
-    if (c.rc == TWRC_FAILURE) {
-      EXPECT_EQ(b.condition(), c.cc);
-    }
-    EXPECT_GT(page.info.ImageLength, 0) << "the page is still described";
-    EXPECT_TRUE(page.bytes.empty());
-    TW_UINT16 count = 9;
-    ASSERT_EQ(b.endXfer(&count), TWRC_SUCCESS);
-    EXPECT_EQ(count, 0) << "the batch ends at the faulty sheet";
-    EXPECT_EQ(b.disable(), TWRC_SUCCESS);
-    EXPECT_EQ(b.close(), TWRC_SUCCESS);
+    EXPECT_EQ(b.enable(), TWRC_FAILURE);
+    EXPECT_EQ(b.condition(), c.cc);
+    EXPECT_TRUE(TwainDriver::notified.empty());
+    EXPECT_EQ(b.close(), TWRC_SUCCESS) << "back to open: the program closes at once";
   }
 }
 

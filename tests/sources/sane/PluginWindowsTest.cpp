@@ -77,14 +77,12 @@ TEST(PluginWindows, ADeviceMessageOutlivesTheUnloadedPlugin) {
                    {"Resolution", 50},
                    {"DeviceOptions", Dictionary{{"read-return-value", "SANE_STATUS_JAMMED"}}}});
     ASSERT_EQ(b.open(), TWRC_SUCCESS);
-    ASSERT_EQ(b.enable(), TWRC_SUCCESS);
-    EXPECT_EQ(b.receivePage().lastCode(), TWRC_FAILURE);
+    EXPECT_EQ(b.enable(), TWRC_FAILURE) << "the sheet jams as it is fed";
     box = messageBox();
     ASSERT_TRUE(box);
     EXPECT_EQ(box->text(), "The paper is jammed in the feeder.");
-    EXPECT_FALSE(box->isModal()) << "the batch goes on to its end";
-    ASSERT_EQ(b.endXfer(), TWRC_SUCCESS);
-    ASSERT_EQ(b.disable(), TWRC_SUCCESS);
+    EXPECT_EQ(box->windowTitle(), "Zelvora SANE Bridge");
+    EXPECT_FALSE(box->isModal()) << "the program goes on at once";
     ASSERT_EQ(b.close(), TWRC_SUCCESS);
   }
   // The plugin is unloaded; the message is still there and closes normally.

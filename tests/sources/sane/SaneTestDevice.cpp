@@ -151,6 +151,7 @@ std::vector<std::string> runScanimage(const SaneTestConfig& config,
   for (auto& a : argv) cargv.push_back(a.data());
   cargv.push_back(nullptr);
 
+  std::filesystem::create_directories(folder);
   const std::string logPath = folder + "/scanimage.log";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
