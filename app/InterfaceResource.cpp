@@ -113,21 +113,19 @@ void InterfaceResource::buildToolbar(AppDelegate& app, const LanguageFolderRef& 
 
   auto* setup = item(toolbar_id::kSetup, "feederBenchToolbar_Setup");
   setup->setLabel("Setup");
-  setup->setToolTip(text(texts, "TipSetup"));
   setup->setImagePath(resources + "Setup.png");
   setup->setAction([&app](Sender s) { app.toolBarItemSetup(s); });
   app.feederBenchToolbar_Setup = setup;
 
   auto* scan = item(toolbar_id::kScan, "feederBenchToolbar_Scan");
   scan->setLabel("Scan");
-  scan->setToolTip(text(texts, "TipScan"));
   scan->setImagePath(resources + "Scan.png");
   scan->setAction([&app](Sender s) { app.toolBarItemScan(s); });
   app.feederBenchToolbar_Scan = scan;
 
   auto* toggle = item(toolbar_id::kSaveToggle, "feederBenchToolbar_FileFormat");
-  toggle->setLabel(text(texts, "LabelSave"));
-  toggle->setToolTip("Save");
+  // Its tooltip is the resource's, which editions 2 and 3 never replace.
+  toggle->setToolTip(text(texts, "Save"));
   toggle->setImagePath(resources + std::string(currentEdition().saveToggleImage));
   toggle->setAction([&app](Sender s) { app.toolBarItemFileFormat(s); });
   app.feederBenchToolbar_FileFormat = toggle;
@@ -135,33 +133,28 @@ void InterfaceResource::buildToolbar(AppDelegate& app, const LanguageFolderRef& 
   // Index 3, where start-up looks for it when the identifier is missing.
   item(toolbar_id::kRemovable, "FeederBench_FileFormat separator");
 
-  auto* folder = item(toolbar_id::kFolderSelect, "feederBenchToolbar_FolderSelect");
-  folder->setLabel(text(texts, "LabelFolder"));
-  folder->setToolTip(text(texts, "TipFolder"));
+  // The folder button opens the folder panel; the item whose label comes from "FileFormat" is
+  // the one that holds the format list.
+  auto* folder = item(toolbar_id::kFolderSelect, "feederBenchToolbar_OpenDlg");
   folder->setImagePath(resources + "Folder.png");
   folder->setAction([&app](Sender s) { app.toolBarItemFolderSelect(s); });
-  app.feederBenchToolbar_FolderSelect = folder;
+  app.feederBenchToolbar_OpenDlg = folder;
 
-  auto* formatItem = item(toolbar_id::kFormatList, "feederBenchToolbar_OpenDlg");
-  formatItem->setLabel(text(texts, "FileFormat"));
-  formatItem->setToolTip(text(texts, "TipFormat"));
+  auto* formatItem = item(toolbar_id::kFormatList, "feederBenchToolbar_FolderSelect");
   formatItem->setImagePath(resources + "FileFormat.png");
   auto* combo = make<fb::ui::ComboBox>("feederBenchToolbar_FileFormatsCombox");
   combo->setFrame(Rect(0, 0, 140, 26));
-  for (const char* key : kFormatKeys) combo->addItemWithObjectValue(text(texts, key));
+  for (const char* key : kFormatKeys) combo->addItemWithObjectValue(key);
   combo->setAction([&app](Sender s) { app.toolBarItemFileFormatSelect(s); });
   formatItem->setView(combo);
-  app.feederBenchToolbar_OpenDlg = formatItem;
+  app.feederBenchToolbar_FolderSelect = formatItem;
   app.feederBenchToolbar_FileFormatsCombox = combo;
 
   auto* folderItem = item(toolbar_id::kSaveFolder, "feederBenchToolbar_CurrentForder");
-  folderItem->setLabel(text(texts, "LabelSaveFolder"));
-  folderItem->setToolTip(text(texts, "TipSaveFolder"));
   std::shared_ptr<fb::ui::TextField> field =
       factories().saveFolderField ? factories().saveFolderField(app) : nullptr;
   if (!field) field = std::make_shared<fb::ui::TextField>();
   field->setFrame(Rect(0, 0, 320, 22));
-  field->setToolTip(text(texts, "TipSaveFolder"));
   app.currentSaveFolder = keep(std::move(field), "currentSaveFolder");
   folderItem->setView(app.currentSaveFolder);
   app.feederBenchToolbar_CurrentForder = folderItem;
@@ -169,18 +162,36 @@ void InterfaceResource::buildToolbar(AppDelegate& app, const LanguageFolderRef& 
   item(fb::ui::kToolbarFlexibleSpaceItemIdentifier, "flexible space");
 
   auto* fit = item(toolbar_id::kFitPage, "feederBenchToolbar_FitPage");
-  fit->setLabel(text(texts, "LabelFitPage"));
   fit->setToolTip("FitPage");
   fit->setImagePath(resources + "FitPage.png");
   fit->setAction([&app](Sender s) { app.toolBarItemFitPage(s); });
   app.feederBenchToolbar_FitPage = fit;
 
   auto* actual = item(toolbar_id::kActualPage, "feederBenchToolbar_ActualPage");
-  actual->setLabel(text(texts, "LabelActualPage"));
   actual->setToolTip("ActualPage");
   actual->setImagePath(resources + "ActualPage.png");
   actual->setAction([&app](Sender s) { app.toolBarItemActualPage(s); });
   app.feederBenchToolbar_ActualPage = actual;
+  applyTexts(app, texts);
+}
+
+void InterfaceResource::applyTexts(AppDelegate& app, const LanguageFolderRef& texts) {
+  app.feederBenchToolbar_Setup->setToolTip(text(texts, "TipSetup"));
+  app.feederBenchToolbar_Scan->setToolTip(text(texts, "TipScan"));
+  app.feederBenchToolbar_FileFormat->setLabel(text(texts, "LabelSave"));
+  app.feederBenchToolbar_OpenDlg->setLabel(text(texts, "LabelFolder"));
+  app.feederBenchToolbar_OpenDlg->setToolTip(text(texts, "TipFolder"));
+  app.feederBenchToolbar_FolderSelect->setLabel(text(texts, "FileFormat"));
+  app.feederBenchToolbar_FolderSelect->setToolTip(text(texts, "TipFormat"));
+  // Start-up removes the PNG entry in most editions: only the entries still listed are named.
+  fb::ui::ComboBox* combo = app.feederBenchToolbar_FileFormatsCombox;
+  for (int i = 0; i < combo->numberOfItems() && i < static_cast<int>(std::size(kFormatKeys)); ++i)
+    combo->setItemObjectValue(i, text(texts, kFormatKeys[i]));
+  app.feederBenchToolbar_CurrentForder->setLabel(text(texts, "LabelSaveFolder"));
+  app.feederBenchToolbar_CurrentForder->setToolTip(text(texts, "TipSaveFolder"));
+  app.currentSaveFolder->setToolTip(text(texts, "TipSaveFolder"));
+  app.feederBenchToolbar_FitPage->setLabel(text(texts, "LabelFitPage"));
+  app.feederBenchToolbar_ActualPage->setLabel(text(texts, "LabelActualPage"));
 }
 
 void InterfaceResource::buildMenus(AppDelegate& app) {

@@ -82,6 +82,11 @@ class InterfaceResource {
   fb::ui::Window& selectSourceWindow() { return *selectSourceWindow_; }
   fb::ui::Toolbar& toolbar() { return *toolbar_; }
 
+  // The resource's own texts (labels and tooltips the program's menu and toolbar keys do not
+  // cover, the format names) in the language of `texts`; applied again whenever the interface
+  // language's texts are.
+  void applyTexts(AppDelegate& app, const LanguageFolderRef& texts);
+
  private:
   template <typename T, typename... Args>
   T* make(const std::string& name, Args&&... args);

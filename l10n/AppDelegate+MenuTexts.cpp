@@ -6,6 +6,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/EditionTable.h"
+#include "app/InterfaceResource.h"
 #include "l10n/LoadLanguageFolder.h"
 #include "log/Log.h"
 
@@ -28,10 +29,13 @@ void setTip(fb::ui::ToolbarItem* item, const LanguageFolderRef& folder, const st
 
 void AppDelegate::SetToolbarItemAndMenuUI(const LanguageFolderRef& folder) {
   fblog::entry("SetToolbarItemAndMenuUI");
+  // The resource's own texts follow the interface language too; without a folder they keep
+  // what they have.
+  if (folder) interfaceResource().applyTexts(*this, folder);
   const EditionInfo& edition = currentEdition();
   setLabel(feederBenchToolbar_Setup, folder, "Setup");
   setLabel(feederBenchToolbar_Scan, folder, "Scan");
-  // The folder chooser's label comes from "FileFormat", not from a folder key.
+  // The item that holds the format list is labelled from "FileFormat".
   setLabel(feederBenchToolbar_FolderSelect, folder, "FileFormat");
   setTitle(fileMenuSave, folder, "File");
   if (edition.setsSaveTexts) setTitle(fileSave, folder, "Save");

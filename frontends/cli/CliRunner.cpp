@@ -45,7 +45,7 @@ class Performer {
       if (app_.currentSaveFolder) app_.currentSaveFolder->userType(a.text);
     } else if (w == "choose-folder") {
       presenter_.queueOpenPanelAnswer(std::vector<std::string>{a.text});
-      press(app_.feederBenchToolbar_FolderSelect);
+      press(app_.feederBenchToolbar_OpenDlg);
     } else if (w == "save") {
       // Editions that take File > Save out of the menu keep the toggle button.
       if (app_.fileSave && app_.fileSave->menu()) {

@@ -62,7 +62,7 @@ TEST_F(Shell, ConstructionGivesTheFieldsTheirFirstValues) {
   EXPECT_EQ(app.window(), app.feederBenchWindow);
   EXPECT_EQ(app.feederBenchToolbar_FileFormatsCombox->numberOfItems(), 8);
   EXPECT_EQ(app.feederBenchToolbar_FileFormatsCombox->itemObjectValueAtIndex(4), "Multi-page PDF");
-  EXPECT_EQ(app.feederBenchToolbar_FolderSelect->toolTip(),
+  EXPECT_EQ(app.feederBenchToolbar_OpenDlg->toolTip(),
             "Choose the folder for the scanned pages");
 }
 

@@ -45,6 +45,9 @@ const std::map<std::string, std::string> kGerman = {
     {"Setup", "Einrichten"},
     {"Scan", "Scannen"},
     {"FileFormat", "Dateiformat"},
+    {"LabelFitPage", "Einpassen"},
+    {"LabelFolder", "Ordner"},
+    {"FormatMPDF", "Mehrseitiges PDF"},
     {"File", "Ablage"},
     {"Save", "Sichern"},
     {"Quit", "Beenden"},
@@ -112,8 +115,13 @@ TEST_F(MenuTexts, TitlesLabelsAndTipsComeFromTheLanguageTable) {
 
   EXPECT_EQ(app->feederBenchToolbar_Setup->label(), "Einrichten");
   EXPECT_EQ(app->feederBenchToolbar_Scan->label(), "Scannen");
-  // The folder chooser is labelled from "FileFormat".
+  // The item of the format list is labelled from "FileFormat".
   EXPECT_EQ(app->feederBenchToolbar_FolderSelect->label(), "Dateiformat");
+  // The resource's own labels and the format names follow the language as well.
+  EXPECT_EQ(app->feederBenchToolbar_FitPage->label(), "Einpassen");
+  EXPECT_EQ(app->feederBenchToolbar_OpenDlg->label(), "Ordner");
+  EXPECT_EQ(app->feederBenchToolbar_FileFormatsCombox->itemObjectValueAtIndex(4),
+            "Mehrseitiges PDF");
   EXPECT_EQ(app->fileMenuSave->title(), "Ablage");
   EXPECT_EQ(app->fileSetup->title(), "Einrichten");
   EXPECT_EQ(app->fileScan->title(), "Scannen");

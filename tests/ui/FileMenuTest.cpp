@@ -158,7 +158,7 @@ TEST_F(FileMenu, ChoosingAFolderJoinsItWithTheBaseName) {
     SCOPED_TRACE(c.name);
     app().currentSaveFolder->setStringValue(c.field);
     presenter().queueOpenPanelAnswer(c.answer);
-    app().feederBenchToolbar_FolderSelect->press();
+    app().feederBenchToolbar_OpenDlg->press();
     EXPECT_EQ(app().currentSaveFolder->stringValue(), c.expected);
     if (c.answer) {
       EXPECT_EQ(app().profileFolderName, c.expected);

@@ -190,7 +190,7 @@ TEST_F(BatchRun, ClicksDuringTheBatchStartNothing) {
   progress_.duringBatch = [this] {
     app_->feederBenchToolbar_Scan->press();
     app_->feederBenchToolbar_Setup->press();
-    app_->feederBenchToolbar_FolderSelect->press();
+    app_->feederBenchToolbar_OpenDlg->press();
   };
   app_->feederBenchToolbar_Scan->press();
   loop_.runUntilIdle();
