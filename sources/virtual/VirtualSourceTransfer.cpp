@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "platform/foundation/Console.h"
-#include "sources/virtual/PascalString.h"
+#include "sources/common/PascalString.h"
 #include "sources/virtual/VirtualSource.h"
 
 namespace fb::virtualfeeder {
@@ -233,7 +233,7 @@ std::optional<std::string> VirtualSource::defaultFileName(std::string* error) co
 namespace {
 void fillFileSetup(TW_SETUPFILEXFER& setup, const std::string& name, PageFileFormat format) {
   std::memset(&setup, 0, sizeof setup);
-  setPascalString(setup.FileName, sizeof setup.FileName, name);
+  fb::sourcekit::setPascalString(setup.FileName, sizeof setup.FileName, name);
   setup.Format = format == PageFileFormat::Tiff ? TWFF_TIFF : TWFF_BMP;
   setup.VRefNum = 0;
 }
@@ -266,7 +266,7 @@ VirtualSource::Result VirtualSource::setupFileXferGet(pTW_IDENTITY origin, void*
 
 VirtualSource::Result VirtualSource::setupFileXferSet(pTW_IDENTITY, void* data) {
   const auto* setup = static_cast<const TW_SETUPFILEXFER*>(data);
-  std::string name = pascalString(setup->FileName, sizeof setup->FileName);
+  std::string name = fb::sourcekit::pascalString(setup->FileName, sizeof setup->FileName);
   if (name.empty() || name.find('\0') != std::string::npos) return failure(TWCC_BADVALUE);
   PageFileFormat format;
   if (setup->Format == TWFF_BMP)

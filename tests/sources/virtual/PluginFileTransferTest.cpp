@@ -6,12 +6,12 @@
 #include "BmpReader.h"
 #include "PluginHarness.h"
 #include "platform/image/ImageSource.h"
-#include "sources/virtual/PascalString.h"
+#include "sources/common/PascalString.h"
 
 using namespace fbtest;
 using fb::plist::Dictionary;
-using fb::virtualfeeder::pascalString;
-using fb::virtualfeeder::setPascalString;
+using fb::sourcekit::pascalString;
+using fb::sourcekit::setPascalString;
 namespace fs = std::filesystem;
 
 namespace {

@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "PluginHarness.h"
-#include "sources/virtual/PascalString.h"
+#include "sources/common/PascalString.h"
 
 using namespace fbtest;
 using fb::plist::Dictionary;
-using fb::virtualfeeder::pascalString;
+using fb::sourcekit::pascalString;
 
 namespace {
 std::string text(const TW_STR32& field) {

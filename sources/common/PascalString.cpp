@@ -1,9 +1,9 @@
-#include "sources/virtual/PascalString.h"
+#include "sources/common/PascalString.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace fb::virtualfeeder {
+namespace fb::sourcekit {
 
 void setPascalString(char* field, std::size_t capacity, std::string_view text) {
   if (capacity == 0) return;
@@ -22,4 +22,4 @@ std::string pascalString(const char* field, std::size_t capacity) {
   return std::string(field + 1, n);
 }
 
-}  // namespace fb::virtualfeeder
+}  // namespace fb::sourcekit
