@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Feeder Bench (Release), installs it and starts its window.
 # Run as root on Debian 12:  sudo scripts/run.sh
+# With FB_WITH_SANE=1 the SANE bridge for real scanners is installed too (the program then asks
+# at start-up which scanner to use, and remembers the choice).
 #
 # The program goes to /usr/local (the command "feederbench", its entry in the desktop's
 # application menu, its icon); the virtual feeder goes into the data-source folder
@@ -18,9 +20,11 @@ fi
 bash scripts/install-deps.sh
 
 build=${FB_RUN_BUILD_DIR:-build-release}
-# The SANE bridge stays out of this set-up: the virtual feeder is to be the only scanner.
+# By default the SANE bridge stays out: the virtual feeder is then the only scanner.
+sane=OFF
+[ "${FB_WITH_SANE:-0}" = 1 ] && sane=ON
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFEEDERBENCH_TESTS=OFF \
-  -DFEEDERBENCH_DESKTOP=ON -DFEEDERBENCH_SANE=OFF
+  -DFEEDERBENCH_DESKTOP=ON -DFEEDERBENCH_SANE="$sane"
 cmake --build "$build" -j "$(nproc)"
 cmake --install "$build" --prefix /usr/local
 

@@ -42,7 +42,8 @@ std::optional<std::vector<std::string>> HeadlessPresenter::runOpenPanel(
   calls_.push_back({"openPanel", request.directory});
   openPanels_.push_back(request);
   if (openPanelAnswers_.empty()) return std::nullopt;
-  auto answer = std::move(openPanelAnswers_.front());
+  std::optional<std::vector<std::string>> answer;
+  if (openPanelAnswers_.front()) answer.emplace(std::move(*openPanelAnswers_.front()));
   openPanelAnswers_.pop_front();
   return answer;
 }
