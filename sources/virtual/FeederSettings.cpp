@@ -28,7 +28,13 @@ std::string describe(const Value& v) {
     return out.str();
   }
   if (auto p = std::get_if<bool>(&s)) return *p ? "true" : "false";
-  if (auto p = std::get_if<std::string>(&s)) return "\"" + p->substr(0, 64) + "\"";
+  if (auto p = std::get_if<std::string>(&s)) {
+    // Built by appending: GCC 12 misreports the concatenation of a substring (-Wrestrict).
+    std::string quoted = "\"";
+    quoted.append(*p, 0, 64);
+    quoted += '"';
+    return quoted;
+  }
   return "a value of another type";
 }
 
