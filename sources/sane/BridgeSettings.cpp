@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/foundation/Console.h"
+#include "sources/common/SettingsFile.h"
 
 namespace fb::sanebridge {
 
@@ -185,31 +186,7 @@ BridgeSettings loadBridgeSettings(const std::string& path) {
 }
 
 bool updateDefaults(const std::string& path, const Dictionary& changes) {
-  Dictionary root;
-  std::error_code ec;
-  if (std::filesystem::exists(path, ec)) {
-    auto read = fb::plist::readDictionaryFile(path);
-    if (!read) {
-      fb::consolef("Zelvora SANE Bridge: %s is unreadable; its settings are left unchanged",
-                   path.c_str());
-      return false;
-    }
-    root = std::move(*read);
-  }
-  auto it = root.find("Default");
-  if (it == root.end()) it = root.emplace("Default", Dictionary{}).first;
-  Dictionary* defaults = it->second.dictionary();
-  if (!defaults) {
-    fb::consolef("Zelvora SANE Bridge: \"Default\" in %s is no dictionary; left unchanged",
-                 path.c_str());
-    return false;
-  }
-  for (const auto& [key, value] : changes) (*defaults)[key] = value;
-  if (!fb::plist::writeDictionaryFile(path, root)) {
-    fb::consolef("Zelvora SANE Bridge: cannot write %s; its settings are unchanged", path.c_str());
-    return false;
-  }
-  return true;
+  return fb::sourcekit::updateDefaults(path, changes, "Zelvora SANE Bridge");
 }
 
 }  // namespace fb::sanebridge

@@ -60,7 +60,8 @@ BridgeSettings loadBridgeSettings(const std::string& settingsPath);
 
 // Sets keys of the file's "Default", keeping every other key there and in the root. A missing
 // file is created; one that cannot be read, or whose "Default" is no dictionary, is left
-// alone. False (with a console line) when nothing was written.
+// alone. False (with a console line) when nothing was written. The shared settings-file
+// change, with the bridge's own name on its console lines.
 bool updateDefaults(const std::string& settingsPath, const fb::plist::Dictionary& changes);
 
 }  // namespace fb::sanebridge

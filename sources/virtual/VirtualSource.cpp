@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "platform/foundation/Console.h"
+#include "sources/common/SettingsFile.h"
 #include "sources/virtual/GeneratedPage.h"
-#include "sources/virtual/SettingsFile.h"
 #include "sources/virtual/SourceIdentity.h"
 
 namespace fb::virtualfeeder {
@@ -32,7 +32,7 @@ class VirtualSource::Host final : public SetupHost {
     return source_.env_.contentsFolder + "/Resources";
   }
   bool updateSettings(const fb::plist::Dictionary& changes) override {
-    return updateDefaults(source_.settingsPath(), changes);
+    return fb::sourcekit::updateDefaults(source_.settingsPath(), changes, "Zelvora Virtual Feeder");
   }
   void finish(SetupOutcome outcome) override { source_.finishSetup(outcome); }
 

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/Console.h"
-#include "sources/virtual/SettingsFile.h"
+#include "sources/common/SettingsFile.h"
 #include "support/TempDir.h"
 
-using namespace fb::virtualfeeder;
+using namespace fb::sourcekit;
 using fb::plist::Dictionary;
+
+namespace {
+constexpr const char* kName = "Test Source";
+}  // namespace
 
 TEST(SettingsFile, ChangesKeepEveryOtherKey) {
   fbtest::TempDir dir;
@@ -16,7 +20,7 @@ TEST(SettingsFile, ChangesKeepEveryOtherKey) {
       {"Other", Dictionary{{"Kept", "yes"}}},
       {"Version", 2.5}};
   ASSERT_TRUE(fb::plist::writeDictionaryFile(path, original));
-  ASSERT_TRUE(updateDefaults(path, {{"Language", 2}, {"NewKey", true}}));
+  ASSERT_TRUE(updateDefaults(path, {{"Language", 2}, {"NewKey", true}}, kName));
   Dictionary expected = original;
   (*expected["Default"].dictionary())["Language"] = 2;
   (*expected["Default"].dictionary())["NewKey"] = true;
@@ -26,12 +30,12 @@ TEST(SettingsFile, ChangesKeepEveryOtherKey) {
 TEST(SettingsFile, AMissingFileOrDefaultIsCreated) {
   fbtest::TempDir dir;
   std::string path = dir.file("zvscan.plist");
-  ASSERT_TRUE(updateDefaults(path, {{"Language", 7}}));
+  ASSERT_TRUE(updateDefaults(path, {{"Language", 7}}, kName));
   EXPECT_EQ(fb::plist::readDictionaryFile(path),
             (Dictionary{{"Default", Dictionary{{"Language", 7}}}}));
 
   ASSERT_TRUE(fb::plist::writeDictionaryFile(path, {{"Root", 1}}));
-  ASSERT_TRUE(updateDefaults(path, {{"Language", 8}}));
+  ASSERT_TRUE(updateDefaults(path, {{"Language", 8}}, kName));
   EXPECT_EQ(fb::plist::readDictionaryFile(path),
             (Dictionary{{"Root", 1}, {"Default", Dictionary{{"Language", 8}}}}));
 }
@@ -52,11 +56,15 @@ TEST(SettingsFile, UnusableFilesAreLeftAsTheyAre) {
     std::string path = dir.file(std::string(c.name) + ".plist");
     fbtest::writeFile(path, c.bytes);
     fb::ConsoleCapture console;
-    EXPECT_FALSE(updateDefaults(path, {{"Language", 1}})) << c.name;
+    EXPECT_FALSE(updateDefaults(path, {{"Language", 1}}, kName)) << c.name;
     EXPECT_EQ(fbtest::readFile(path), c.bytes) << c.name;
     EXPECT_EQ(console.lines().size(), 1u) << c.name;
+    if (!console.lines().empty()) {
+      EXPECT_EQ(console.lines()[0].rfind("Test Source: ", 0), 0u) << "the source names itself";
+    }
   }
   fb::ConsoleCapture console;
-  EXPECT_FALSE(updateDefaults(dir.file("no/such/folder/zvscan.plist"), {{"Language", 1}}));
+  EXPECT_FALSE(updateDefaults(dir.file("no/such/folder/zvscan.plist"), {{"Language", 1}}, kName));
   EXPECT_TRUE(console.contains("cannot write"));
+  EXPECT_TRUE(console.contains("Test Source: "));
 }
