@@ -3,16 +3,12 @@
 #include <sane/saneopts.h>
 
 #include "platform/foundation/Console.h"
+#include "sources/common/TwainTriplets.h"
 #include "sources/sane/SourceIdentity.h"
 
 namespace fb::sanebridge {
 
 namespace {
-constexpr unsigned inStates(std::initializer_list<int> states) {
-  unsigned mask = 0;
-  for (int s : states) mask |= 1u << s;
-  return mask;
-}
 constexpr SaneBridge::Result ok() {
   return {TWRC_SUCCESS, TWCC_SUCCESS};
 }
@@ -70,46 +66,6 @@ class SaneBridge::Host final : public SetupHost {
   SaneBridge& bridge_;
 };
 
-// Every triplet the bridge answers, with the states it is valid in and whether it needs a data
-// record.
-struct SaneBridge::Triplet {
-  TW_UINT32 dg;
-  TW_UINT16 dat;
-  TW_UINT16 msg;
-  unsigned states;
-  bool needsData;
-  Result (SaneBridge::*handler)(pTW_IDENTITY, void*);
-};
-
-const SaneBridge::Triplet* SaneBridge::findTriplet(TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg) {
-  using B = SaneBridge;
-  static const Triplet kTriplets[] = {
-      {DG_CONTROL, DAT_IDENTITY, MSG_GET, inStates({3, 4, 5, 6, 7}), true, &B::identityGet},
-      {DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, inStates({3}), true, &B::openDs},
-      {DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, inStates({4}), false, &B::closeDs},
-      {DG_CONTROL, DAT_ENTRYPOINT, MSG_SET, inStates({3, 4}), true, &B::entryPointSet},
-      {DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, inStates({4}), true, &B::enableDs},
-      {DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDSUIONLY, inStates({4}), true, &B::enableDsUiOnly},
-      {DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, inStates({5}), false, &B::disableDs},
-      {DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, inStates({5, 6, 7}), false, &B::processEvent},
-      {DG_CONTROL, DAT_XFERGROUP, MSG_GET, inStates({4, 5, 6}), true, &B::xferGroupGet},
-      {DG_CONTROL, DAT_SETUPMEMXFER, MSG_GET, inStates({4, 5, 6}), true, &B::setupMemXferGet},
-      {DG_CONTROL, DAT_SETUPFILEXFER, MSG_GET, inStates({4, 5, 6}), true, &B::setupFileXferGet},
-      {DG_CONTROL, DAT_SETUPFILEXFER, MSG_GETDEFAULT, inStates({4, 5, 6}), true,
-       &B::setupFileXferGetDefault},
-      {DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, inStates({4, 6}), true, &B::setupFileXferSet},
-      {DG_CONTROL, DAT_PENDINGXFERS, MSG_GET, inStates({4, 5, 6, 7}), true, &B::pendingGet},
-      {DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, inStates({6, 7}), true, &B::pendingEndXfer},
-      {DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, inStates({6}), true, &B::pendingReset},
-      {DG_IMAGE, DAT_IMAGEINFO, MSG_GET, inStates({6, 7}), true, &B::imageInfoGet},
-      {DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, inStates({6, 7}), true, &B::imageMemXferGet},
-      {DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, inStates({6}), false, &B::imageFileXferGet},
-  };
-  for (const Triplet& t : kTriplets)
-    if (t.dg == dg && t.dat == dat && t.msg == msg) return &t;
-  return nullptr;
-}
-
 SaneBridge::SaneBridge(BridgeEnvironment environment)
     : env_(std::move(environment)),
       waiter_(env_.waiter ? *env_.waiter : systemWaiter()),
@@ -128,26 +84,9 @@ SaneBridge::~SaneBridge() {
 
 TW_UINT16 SaneBridge::entry(pTW_IDENTITY origin, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg,
                             TW_MEMREF data) {
-  // The status query reports the previous triplet's condition and changes nothing.
-  if (dg == DG_CONTROL && dat == DAT_STATUS && msg == MSG_GET) {
-    if (!data) return TWRC_FAILURE;
-    auto* status = static_cast<TW_STATUS*>(data);
-    status->ConditionCode = condition_;
-    status->Reserved = 0;
-    return TWRC_SUCCESS;
-  }
-  Result result;
-  const Triplet* t = findTriplet(dg, dat, msg);
-  if (!t)
-    result = failure(TWCC_BADPROTOCOL);
-  else if (!(t->states & (1u << state_)))
-    result = failure(TWCC_SEQERROR);
-  else if (t->needsData && !data)
-    result = failure(TWCC_BADVALUE);
-  else
-    result = (this->*(t->handler))(origin, data);
-  condition_ = result.cc;
-  return result.rc;
+  // The checks every source makes, then this one's own handler.
+  return fb::sourcekit::TripletTable<SaneBridge>::dispatch(*this, state_, condition_, origin, dg,
+                                                           dat, msg, data);
 }
 
 SaneBridge::Result SaneBridge::failureFor(const DeviceProblem& problem) const {

@@ -27,6 +27,7 @@
 #include <string>
 
 #include "platform/twain/TwainTypes.h"
+#include "sources/common/TwainTriplets.h"
 #include "sources/sane/BridgeSettings.h"
 #include "sources/sane/BridgeUi.h"
 #include "sources/sane/DeviceOptions.h"
@@ -70,8 +71,9 @@ class SaneBridge {
 
  private:
   class Host;
-  struct Triplet;
-  static const Triplet* findTriplet(TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg);
+  // The shared triplet table calls the handlers below.
+  template <class>
+  friend class fb::sourcekit::TripletTable;
 
   // Session (SaneBridge.cpp)
   Result identityGet(pTW_IDENTITY origin, void* data);

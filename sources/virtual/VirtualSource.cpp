@@ -4,17 +4,13 @@
 
 #include "platform/foundation/Console.h"
 #include "sources/common/SettingsFile.h"
+#include "sources/common/TwainTriplets.h"
 #include "sources/virtual/GeneratedPage.h"
 #include "sources/virtual/SourceIdentity.h"
 
 namespace fb::virtualfeeder {
 
 namespace {
-constexpr unsigned inStates(std::initializer_list<int> states) {
-  unsigned mask = 0;
-  for (int s : states) mask |= 1u << s;
-  return mask;
-}
 constexpr VirtualSource::Result ok() {
   return {TWRC_SUCCESS, TWCC_SUCCESS};
 }
@@ -40,47 +36,6 @@ class VirtualSource::Host final : public SetupHost {
   VirtualSource& source_;
 };
 
-// Every triplet the source answers, with the states it is valid in and whether it needs a
-// data record.
-struct VirtualSource::Triplet {
-  TW_UINT32 dg;
-  TW_UINT16 dat;
-  TW_UINT16 msg;
-  unsigned states;
-  bool needsData;
-  Result (VirtualSource::*handler)(pTW_IDENTITY, void*);
-};
-
-const VirtualSource::Triplet* VirtualSource::findTriplet(TW_UINT32 dg, TW_UINT16 dat,
-                                                         TW_UINT16 msg) {
-  using V = VirtualSource;
-  static const Triplet kTriplets[] = {
-      {DG_CONTROL, DAT_IDENTITY, MSG_GET, inStates({3, 4, 5, 6, 7}), true, &V::identityGet},
-      {DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, inStates({3}), true, &V::openDs},
-      {DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, inStates({4}), false, &V::closeDs},
-      {DG_CONTROL, DAT_ENTRYPOINT, MSG_SET, inStates({3, 4}), true, &V::entryPointSet},
-      {DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, inStates({4}), true, &V::enableDs},
-      {DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDSUIONLY, inStates({4}), true, &V::enableDsUiOnly},
-      {DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, inStates({5}), false, &V::disableDs},
-      {DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, inStates({5, 6, 7}), false, &V::processEvent},
-      {DG_CONTROL, DAT_XFERGROUP, MSG_GET, inStates({4, 5, 6}), true, &V::xferGroupGet},
-      {DG_CONTROL, DAT_SETUPMEMXFER, MSG_GET, inStates({4, 5, 6}), true, &V::setupMemXferGet},
-      {DG_CONTROL, DAT_SETUPFILEXFER, MSG_GET, inStates({4, 5, 6}), true, &V::setupFileXferGet},
-      {DG_CONTROL, DAT_SETUPFILEXFER, MSG_GETDEFAULT, inStates({4, 5, 6}), true,
-       &V::setupFileXferGetDefault},
-      {DG_CONTROL, DAT_SETUPFILEXFER, MSG_SET, inStates({4, 6}), true, &V::setupFileXferSet},
-      {DG_CONTROL, DAT_PENDINGXFERS, MSG_GET, inStates({4, 5, 6, 7}), true, &V::pendingGet},
-      {DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, inStates({6, 7}), true, &V::pendingEndXfer},
-      {DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, inStates({6}), true, &V::pendingReset},
-      {DG_IMAGE, DAT_IMAGEINFO, MSG_GET, inStates({6, 7}), true, &V::imageInfoGet},
-      {DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, inStates({6, 7}), true, &V::imageMemXferGet},
-      {DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, inStates({6}), false, &V::imageFileXferGet},
-  };
-  for (const Triplet& t : kTriplets)
-    if (t.dg == dg && t.dat == dat && t.msg == msg) return &t;
-  return nullptr;
-}
-
 VirtualSource::VirtualSource(SourceEnvironment environment)
     : env_(std::move(environment)), host_(std::make_unique<Host>(*this)) {
   if (!env_.setupUi) env_.setupUi = std::make_unique<HeadlessSetupUi>();
@@ -92,26 +47,9 @@ VirtualSource::~VirtualSource() {
 
 TW_UINT16 VirtualSource::entry(pTW_IDENTITY origin, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg,
                                TW_MEMREF data) {
-  // The status query reports the previous triplet's condition and changes nothing.
-  if (dg == DG_CONTROL && dat == DAT_STATUS && msg == MSG_GET) {
-    if (!data) return TWRC_FAILURE;
-    auto* status = static_cast<TW_STATUS*>(data);
-    status->ConditionCode = condition_;
-    status->Reserved = 0;
-    return TWRC_SUCCESS;
-  }
-  Result result;
-  const Triplet* t = findTriplet(dg, dat, msg);
-  if (!t)
-    result = failure(TWCC_BADPROTOCOL);
-  else if (!(t->states & (1u << state_)))
-    result = failure(TWCC_SEQERROR);
-  else if (t->needsData && !data)
-    result = failure(TWCC_BADVALUE);
-  else
-    result = (this->*(t->handler))(origin, data);
-  condition_ = result.cc;
-  return result.rc;
+  // The checks every source makes, then this one's own handler.
+  return fb::sourcekit::TripletTable<VirtualSource>::dispatch(*this, state_, condition_, origin, dg,
+                                                              dat, msg, data);
 }
 
 VirtualSource::Result VirtualSource::identityGet(pTW_IDENTITY, void* data) {

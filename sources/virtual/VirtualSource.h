@@ -19,6 +19,7 @@
 #include <string>
 
 #include "platform/twain/TwainTypes.h"
+#include "sources/common/TwainTriplets.h"
 #include "sources/virtual/FeederSettings.h"
 #include "sources/virtual/FolderFeed.h"
 #include "sources/virtual/Page.h"
@@ -62,8 +63,9 @@ class VirtualSource {
 
  private:
   class Host;
-  struct Triplet;
-  static const Triplet* findTriplet(TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg);
+  // The shared triplet table calls the handlers below.
+  template <class>
+  friend class fb::sourcekit::TripletTable;
 
   // Session (VirtualSource.cpp)
   Result identityGet(pTW_IDENTITY origin, void* data);
