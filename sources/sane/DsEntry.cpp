@@ -1,13 +1,12 @@
 // The plugin's one exported symbol. The bridge object lives as long as the plugin is loaded;
 // the plugin finds its own bundle from where it was loaded.
 
-#include <dlfcn.h>
-
-#include <filesystem>
 #include <mutex>
+#include <string>
 
 #include "platform/foundation/Environment.h"
 #include "platform/twain/TwainTypes.h"
+#include "sources/common/BinaryFolder.h"
 #include "sources/sane/PrivateFolder.h"
 #include "sources/sane/SaneBridge.h"
 
@@ -20,11 +19,7 @@ using namespace fb::sanebridge;
 
 // "…/NAME.ds/Versions/A", the folder that holds this plugin's binary.
 std::string contentsFolder() {
-  Dl_info info{};
-  if (!dladdr(reinterpret_cast<void*>(&DS_Entry), &info) || !info.dli_fname) return ".";
-  std::error_code ec;
-  auto binary = std::filesystem::absolute(info.dli_fname, ec);
-  return (ec ? std::filesystem::path(info.dli_fname) : binary).parent_path().string();
+  return fb::sourcekit::folderOfBinaryHolding(reinterpret_cast<const void*>(&DS_Entry));
 }
 
 SaneBridge& theBridge() {
