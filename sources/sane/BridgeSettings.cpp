@@ -1,15 +1,11 @@
 #include "sources/sane/BridgeSettings.h"
 
-#include <strings.h>
-
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <locale>
-#include <sstream>
+#include <variant>
 
 #include "platform/foundation/Console.h"
+#include "sources/common/LenientSettings.h"
 #include "sources/common/SettingsFile.h"
 
 namespace fb::sanebridge {
@@ -19,88 +15,28 @@ namespace {
 using fb::plist::Dictionary;
 using fb::plist::Value;
 
-std::string describe(const Value& v) {
-  const auto& s = v.storage();
-  if (auto p = std::get_if<std::int64_t>(&s)) return std::to_string(*p);
-  if (auto p = std::get_if<double>(&s)) {
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out << *p;
-    return out.str();
-  }
-  if (auto p = std::get_if<bool>(&s)) return *p ? "true" : "false";
-  if (auto p = std::get_if<std::string>(&s)) return "\"" + p->substr(0, 64) + "\"";
-  return "a value of another type";
-}
+using fb::sourcekit::lenientBool;
+using fb::sourcekit::lenientInteger;
 
 void refuse(const std::string& key, const Value& v, const std::string& why) {
   fb::consolef("Zelvora SANE Bridge: setting \"%s\" = %s refused (%s)", key.c_str(),
-               describe(v).c_str(), why.c_str());
+               fb::sourcekit::describeValue(v).c_str(), why.c_str());
 }
 
-// A text counts as a number when it starts with one; "abc" is refused rather than read as 0.
-std::optional<std::int64_t> lenientInteger(const Value& v) {
-  if (auto p = std::get_if<std::string>(&v.storage())) {
-    const char* begin = p->c_str();
-    char* end = nullptr;
-    errno = 0;
-    long long n = std::strtoll(begin, &end, 10);
-    if (end == begin || errno == ERANGE) return std::nullopt;
-    return static_cast<std::int64_t>(n);
-  }
-  if (auto p = std::get_if<double>(&v.storage()))
-    if (!std::isfinite(*p) || std::fabs(*p) > 9.0e18) return std::nullopt;
-  return v.integer();
-}
-
+// The shared lenient real, but the bridge takes no boolean for a number of dots per inch.
 std::optional<double> lenientReal(const Value& v) {
-  if (auto p = std::get_if<std::string>(&v.storage())) {
-    std::istringstream in(*p);
-    in.imbue(std::locale::classic());
-    double d = 0;
-    in >> d;
-    if (in.fail()) return std::nullopt;
-    return d;
-  }
   if (std::holds_alternative<bool>(v.storage())) return std::nullopt;
-  return v.real();
+  return fb::sourcekit::lenientReal(v);
 }
 
-std::optional<bool> lenientBool(const Value& v) {
-  if (auto p = std::get_if<bool>(&v.storage())) return *p;
-  if (auto p = std::get_if<std::string>(&v.storage())) {
-    for (const char* yes : {"true", "yes"})
-      if (strcasecmp(p->c_str(), yes) == 0) return true;
-    for (const char* no : {"false", "no"})
-      if (strcasecmp(p->c_str(), no) == 0) return false;
-  }
-  auto n = lenientInteger(v);
-  if (!n) return std::nullopt;
-  return *n != 0;
-}
-
+// The shared lenient readers, refusing in the bridge's words.
 std::optional<std::int64_t> readInteger(const Dictionary& d, const std::string& key,
                                         std::int64_t min, std::int64_t max) {
-  const Value* v = fb::plist::find(d, key);
-  if (!v) return std::nullopt;
-  auto n = lenientInteger(*v);
-  if (!n) {
-    refuse(key, *v, "not a number");
-    return std::nullopt;
-  }
-  if (*n < min || *n > max) {
-    refuse(key, *v, "allowed " + std::to_string(min) + " to " + std::to_string(max));
-    return std::nullopt;
-  }
-  return n;
+  return fb::sourcekit::readInteger(d, key, min, max, refuse);
 }
 
 std::optional<std::string> readText(const Dictionary& d, const std::string& key) {
-  const Value* v = fb::plist::find(d, key);
-  if (!v) return std::nullopt;
-  if (const std::string* s = v->string()) return *s;
-  refuse(key, *v, "not a text");
-  return std::nullopt;
+  return fb::sourcekit::readText(d, key, refuse);
 }
 
 }  // namespace
