@@ -1,24 +1,19 @@
 #pragma once
-// What the bridge says about itself in DG_CONTROL / DAT_IDENTITY / MSG_GET. The bundle's own
-// Info.plist "Manufacturer" and "ProductName" win over the built-in names.
+// The bridge's names in DG_CONTROL / DAT_IDENTITY / MSG_GET: the shared identity
+// (sources/common/SourceIdentity.h) with these built-in names. The bundle's own Info.plist
+// "Manufacturer", "ProductFamily" and "ProductName" win over them.
 
 #include <string>
 
-#include "platform/twain/TwainTypes.h"
+#include "sources/common/SourceIdentity.h"
 
 namespace fb::sanebridge {
 
-struct IdentityNames {
-  std::string manufacturer = "Zelvora";
-  std::string productFamily = "LeafKeeper";
-  std::string productName = "Zelvora SANE Bridge";
-};
+inline const fb::sourcekit::IdentityNames kBuiltInNames{"Zelvora", "LeafKeeper",
+                                                        "Zelvora SANE Bridge"};
 
-inline constexpr const char* kVersionInfo = "1.00";
+fb::sourcekit::IdentityNames identityNamesFrom(const std::string& infoPlistPath);
 
-IdentityNames identityNamesFrom(const std::string& infoPlistPath);
-
-// Fills every field but Id, which the manager assigns and which is kept.
-void fillIdentity(TW_IDENTITY& identity, const IdentityNames& names);
+using fb::sourcekit::fillIdentity;
 
 }  // namespace fb::sanebridge
