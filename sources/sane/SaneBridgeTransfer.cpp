@@ -9,6 +9,7 @@
 
 #include "platform/foundation/Console.h"
 #include "platform/twain/PascalString.h"
+#include "sources/common/DefaultTransferFile.h"
 #include "sources/sane/PageFile.h"
 #include "sources/sane/SaneBridge.h"
 
@@ -209,18 +210,8 @@ SaneBridge::Result SaneBridge::pendingReset(pTW_IDENTITY, void* data) {
 }
 
 std::optional<std::string> SaneBridge::defaultFileName(std::string* error) const {
-  if (!env_.privateFolder) {
-    if (error) *error = "no private folder";
-    return std::nullopt;
-  }
-  auto folder = env_.privateFolder(error);
-  if (!folder) return std::nullopt;
-  std::string name = *folder + "/" + kDefaultFileName + "." + fileExtension(fileFormat_);
-  if (name.size() > 255) {
-    if (error) *error = "the private folder's path is too long for a TWAIN file name";
-    return std::nullopt;
-  }
-  return name;
+  return fb::sourcekit::defaultTransferFile(
+      env_.privateFolder, std::string(kDefaultFileName) + "." + fileExtension(fileFormat_), error);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/foundation/Console.h"
+#include "sources/common/DefaultTransferFile.h"
 #include "sources/common/PascalString.h"
 #include "sources/virtual/VirtualSource.h"
 
@@ -216,18 +217,7 @@ VirtualSource::Result VirtualSource::pendingReset(pTW_IDENTITY, void* data) {
 }
 
 std::optional<std::string> VirtualSource::defaultFileName(std::string* error) const {
-  if (!env_.privateFolder) {
-    if (error) *error = "no private folder";
-    return std::nullopt;
-  }
-  auto folder = env_.privateFolder(error);
-  if (!folder) return std::nullopt;
-  std::string name = *folder + "/" + kDefaultFileName;
-  if (name.size() > 255) {
-    if (error) *error = "the private folder's path is too long for a TWAIN file name";
-    return std::nullopt;
-  }
-  return name;
+  return fb::sourcekit::defaultTransferFile(env_.privateFolder, kDefaultFileName, error);
 }
 
 namespace {
