@@ -3,6 +3,7 @@
 #include <sane/saneopts.h>
 
 #include "platform/foundation/Console.h"
+#include "sources/common/ManagerNotice.h"
 #include "sources/common/TwainTriplets.h"
 #include "sources/sane/SourceIdentity.h"
 
@@ -200,11 +201,7 @@ SaneBridge::Result SaneBridge::xferGroupGet(pTW_IDENTITY, void* data) {
 }
 
 void SaneBridge::notify(TW_UINT16 msg) {
-  if (!entryPoint_.DSM_Entry) {
-    fb::consolef("Zelvora SANE Bridge: no manager entry point to send message 0x%04x", msg);
-    return;
-  }
-  entryPoint_.DSM_Entry(&ownIdentity_, &appIdentity_, DG_CONTROL, DAT_NULL, msg, nullptr);
+  fb::sourcekit::notifyManager(entryPoint_, ownIdentity_, appIdentity_, msg, "Zelvora SANE Bridge");
 }
 
 }  // namespace fb::sanebridge

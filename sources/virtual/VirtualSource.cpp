@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/foundation/Console.h"
+#include "sources/common/ManagerNotice.h"
 #include "sources/common/SettingsFile.h"
 #include "sources/common/TwainTriplets.h"
 #include "sources/virtual/GeneratedPage.h"
@@ -145,11 +146,8 @@ VirtualSource::Result VirtualSource::xferGroupGet(pTW_IDENTITY, void* data) {
 }
 
 void VirtualSource::notify(TW_UINT16 msg) {
-  if (!entryPoint_.DSM_Entry) {
-    fb::consolef("Zelvora Virtual Feeder: no manager entry point to send message 0x%04x", msg);
-    return;
-  }
-  entryPoint_.DSM_Entry(&ownIdentity_, &appIdentity_, DG_CONTROL, DAT_NULL, msg, nullptr);
+  fb::sourcekit::notifyManager(entryPoint_, ownIdentity_, appIdentity_, msg,
+                               "Zelvora Virtual Feeder");
 }
 
 PageGeometry VirtualSource::configuredGeometry() const {
