@@ -6,6 +6,27 @@
 
 namespace fb::sourcekit {
 
+std::optional<fb::plist::Dictionary> readDefaults(const std::string& path,
+                                                  std::string_view sourceName,
+                                                  std::string_view instead) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return std::nullopt;
+  const std::string name(sourceName), rest(instead);
+  auto root = fb::plist::readDictionaryFile(path);
+  if (!root) {
+    fb::consolef("%s: settings file %s is unreadable; %s", name.c_str(), path.c_str(),
+                 rest.c_str());
+    return std::nullopt;
+  }
+  const fb::plist::Dictionary* defaults = fb::plist::dictionaryFor(*root, "Default");
+  if (!defaults) {
+    fb::consolef("%s: settings file %s has no \"Default\"; %s", name.c_str(), path.c_str(),
+                 rest.c_str());
+    return std::nullopt;
+  }
+  return *defaults;
+}
+
 bool updateDefaults(const std::string& path, const fb::plist::Dictionary& changes,
                     std::string_view sourceName) {
   const std::string name(sourceName);

@@ -1,7 +1,6 @@
 #include "sources/sane/BridgeSettings.h"
 
 #include <cmath>
-#include <filesystem>
 #include <variant>
 
 #include "platform/foundation/Console.h"
@@ -100,25 +99,9 @@ BridgeSettings settingsFromDefaults(const Dictionary& d) {
 }
 
 BridgeSettings loadBridgeSettings(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return BridgeSettings{};
-  auto root = fb::plist::readDictionaryFile(path);
-  if (!root) {
-    fb::consolef(
-        "Zelvora SANE Bridge: settings file %s is unreadable; the device's own settings "
-        "are used",
-        path.c_str());
-    return BridgeSettings{};
-  }
-  const Dictionary* defaults = fb::plist::dictionaryFor(*root, "Default");
-  if (!defaults) {
-    fb::consolef(
-        "Zelvora SANE Bridge: settings file %s has no \"Default\"; the device's own "
-        "settings are used",
-        path.c_str());
-    return BridgeSettings{};
-  }
-  return settingsFromDefaults(*defaults);
+  auto defaults = fb::sourcekit::readDefaults(path, "Zelvora SANE Bridge",
+                                              "the device's own settings are used");
+  return defaults ? settingsFromDefaults(*defaults) : BridgeSettings{};
 }
 
 bool updateDefaults(const std::string& path, const Dictionary& changes) {

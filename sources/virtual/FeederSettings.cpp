@@ -1,10 +1,10 @@
 #include "sources/virtual/FeederSettings.h"
 
 #include <cmath>
-#include <filesystem>
 
 #include "platform/foundation/Console.h"
 #include "sources/common/LenientSettings.h"
+#include "sources/common/SettingsFile.h"
 
 namespace fb::virtualfeeder {
 
@@ -118,21 +118,9 @@ FeederSettings settingsFromDefaults(const Dictionary& d) {
 }
 
 FeederSettings loadFeederSettings(const std::string& settingsPath) {
-  std::error_code ec;
-  if (!std::filesystem::exists(settingsPath, ec)) return FeederSettings{};
-  auto root = fb::plist::readDictionaryFile(settingsPath);
-  if (!root) {
-    fb::consolef("Zelvora Virtual Feeder: settings file %s is unreadable; using the defaults",
-                 settingsPath.c_str());
-    return FeederSettings{};
-  }
-  const Dictionary* defaults = fb::plist::dictionaryFor(*root, "Default");
-  if (!defaults) {
-    fb::consolef("Zelvora Virtual Feeder: settings file %s has no \"Default\"; using the defaults",
-                 settingsPath.c_str());
-    return FeederSettings{};
-  }
-  return settingsFromDefaults(*defaults);
+  auto defaults =
+      fb::sourcekit::readDefaults(settingsPath, "Zelvora Virtual Feeder", "using the defaults");
+  return defaults ? settingsFromDefaults(*defaults) : FeederSettings{};
 }
 
 }  // namespace fb::virtualfeeder

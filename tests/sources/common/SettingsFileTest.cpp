@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/foundation/Console.h"
 #include "sources/common/SettingsFile.h"
 #include "support/TempDir.h"
@@ -67,4 +70,31 @@ TEST(SettingsFile, UnusableFilesAreLeftAsTheyAre) {
   EXPECT_FALSE(updateDefaults(dir.file("no/such/folder/zvscan.plist"), {{"Language", 1}}, kName));
   EXPECT_TRUE(console.contains("cannot write"));
   EXPECT_TRUE(console.contains("Test Source: "));
+}
+
+TEST(SettingsFile, DefaultsAreReadOrTheSourceSaysWhatItUsesInstead) {
+  fbtest::TempDir dir;
+  const std::string good = dir.file("good.plist");
+  ASSERT_TRUE(fb::plist::writeDictionaryFile(
+      good, {{"Default", Dictionary{{"Language", 3}}}, {"Other", 1}}));
+  {
+    fb::ConsoleCapture console;
+    EXPECT_EQ(readDefaults(good, kName, "using the defaults"), (Dictionary{{"Language", 3}}));
+    EXPECT_EQ(readDefaults(dir.file("missing.plist"), kName, "using the defaults"), std::nullopt);
+    EXPECT_TRUE(console.lines().empty()) << "a missing file is no fault";
+  }
+  const std::string garbage = dir.file("garbage.plist");
+  fbtest::writeFile(garbage, "\x01\x02 definitely not a plist");
+  const std::string noDefault = dir.file("nodefault.plist");
+  ASSERT_TRUE(fb::plist::writeDictionaryFile(noDefault, {{"Default", "x"}}));
+  fb::ConsoleCapture console;
+  EXPECT_EQ(readDefaults(garbage, kName, "using the defaults"), std::nullopt);
+  EXPECT_EQ(readDefaults(noDefault, kName, "the device's own settings are used"), std::nullopt);
+  const std::vector<std::string> expected{
+      "Test Source: settings file " + garbage + " is unreadable; using the defaults",
+      "Test Source: settings file " + noDefault +
+          " has no \"Default\"; the device's own settings are used",
+  };
+  EXPECT_EQ(console.lines(), expected);
+  EXPECT_EQ(fbtest::readFile(garbage), "\x01\x02 definitely not a plist") << "left as it was";
 }
