@@ -10,14 +10,28 @@
 // Otherwise the source's own handler answers. The condition code of every call but the status
 // query is kept for the next status query.
 //
-// A source has a Result {rc, cc}, the handlers named in the table (Result (pTW_IDENTITY, void*))
-// and befriends TripletTable<itself>; what each handler does stays the source's own.
+// A source has a Result {rc, cc} (usually TwainResult), the handlers named in the table (Result
+// (pTW_IDENTITY, void*)) and befriends TripletTable<itself>; what each handler does stays the
+// source's own.
 
 #include <initializer_list>
 
 #include "platform/twain/TwainTypes.h"
 
 namespace fb::sourcekit {
+
+// A triplet's answer: its return code, and the condition code kept for the status query.
+struct TwainResult {
+  TW_UINT16 rc;
+  TW_UINT16 cc;
+};
+
+constexpr TwainResult ok() {
+  return {TWRC_SUCCESS, TWCC_SUCCESS};
+}
+constexpr TwainResult failure(TW_UINT16 cc) {
+  return {TWRC_FAILURE, cc};
+}
 
 // A set of TWAIN states as bits (bit n: state n).
 constexpr unsigned inStates(std::initializer_list<int> states) {

@@ -9,14 +9,8 @@
 
 namespace fb::sanebridge {
 
-namespace {
-constexpr SaneBridge::Result ok() {
-  return {TWRC_SUCCESS, TWCC_SUCCESS};
-}
-constexpr SaneBridge::Result failure(TW_UINT16 cc) {
-  return {TWRC_FAILURE, cc};
-}
-}  // namespace
+using fb::sourcekit::failure;
+using fb::sourcekit::ok;
 
 // The setup dialog's view of the bridge.
 class SaneBridge::Host final : public SetupHost {

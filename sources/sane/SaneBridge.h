@@ -64,10 +64,7 @@ class SaneBridge {
   std::string infoPlistPath() const { return env_.contentsFolder + "/Resources/Info.plist"; }
   std::string resourcesFolder() const { return env_.contentsFolder + "/Resources"; }
 
-  struct Result {
-    TW_UINT16 rc;
-    TW_UINT16 cc;
-  };
+  using Result = fb::sourcekit::TwainResult;
 
  private:
   class Host;

@@ -10,19 +10,16 @@
 #include "platform/foundation/Console.h"
 #include "platform/twain/PascalString.h"
 #include "sources/common/DefaultTransferFile.h"
+#include "sources/common/TwainTriplets.h"
 #include "sources/sane/PageFile.h"
 #include "sources/sane/SaneBridge.h"
 
 namespace fb::sanebridge {
 
-namespace {
+using fb::sourcekit::failure;
+using fb::sourcekit::ok;
 
-constexpr SaneBridge::Result ok() {
-  return {TWRC_SUCCESS, TWCC_SUCCESS};
-}
-constexpr SaneBridge::Result failure(TW_UINT16 cc) {
-  return {TWRC_FAILURE, cc};
-}
+namespace {
 
 TW_FIX32 toFix32(double value) {
   value = std::clamp(value, 0.0, 32767.0);

@@ -11,14 +11,8 @@
 
 namespace fb::virtualfeeder {
 
-namespace {
-constexpr VirtualSource::Result ok() {
-  return {TWRC_SUCCESS, TWCC_SUCCESS};
-}
-constexpr VirtualSource::Result failure(TW_UINT16 cc) {
-  return {TWRC_FAILURE, cc};
-}
-}  // namespace
+using fb::sourcekit::failure;
+using fb::sourcekit::ok;
 
 // The setup dialog's view of the source.
 class VirtualSource::Host final : public SetupHost {

@@ -56,10 +56,7 @@ class VirtualSource {
   std::string settingsPath() const { return env_.contentsFolder + "/zvscan.plist"; }
   std::string infoPlistPath() const { return env_.contentsFolder + "/Resources/Info.plist"; }
 
-  struct Result {
-    TW_UINT16 rc;
-    TW_UINT16 cc;
-  };
+  using Result = fb::sourcekit::TwainResult;
 
  private:
   class Host;

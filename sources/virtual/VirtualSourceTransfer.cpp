@@ -9,18 +9,15 @@
 #include "platform/foundation/Console.h"
 #include "sources/common/DefaultTransferFile.h"
 #include "sources/common/PascalString.h"
+#include "sources/common/TwainTriplets.h"
 #include "sources/virtual/VirtualSource.h"
 
 namespace fb::virtualfeeder {
 
-namespace {
+using fb::sourcekit::failure;
+using fb::sourcekit::ok;
 
-constexpr VirtualSource::Result ok() {
-  return {TWRC_SUCCESS, TWCC_SUCCESS};
-}
-constexpr VirtualSource::Result failure(TW_UINT16 cc) {
-  return {TWRC_FAILURE, cc};
-}
+namespace {
 
 TW_FIX32 toFix32(double value) {
   auto fixed = static_cast<std::int64_t>(std::llround(value * 65536.0));

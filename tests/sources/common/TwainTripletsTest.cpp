@@ -107,6 +107,15 @@ TW_UINT16 statusOf(RecordingSource& source) {
 
 }  // namespace
 
+TEST(TwainTriplets, AnswersCarryTheirConditionCode) {
+  constexpr fb::sourcekit::TwainResult good = fb::sourcekit::ok();
+  EXPECT_EQ(good.rc, TWRC_SUCCESS);
+  EXPECT_EQ(good.cc, TWCC_SUCCESS);
+  constexpr fb::sourcekit::TwainResult bad = fb::sourcekit::failure(TWCC_BADVALUE);
+  EXPECT_EQ(bad.rc, TWRC_FAILURE);
+  EXPECT_EQ(bad.cc, TWCC_BADVALUE);
+}
+
 TEST(TwainTriplets, StatesAreBits) {
   EXPECT_EQ(inStates({}), 0u);
   EXPECT_EQ(inStates({3}), 0x08u);
