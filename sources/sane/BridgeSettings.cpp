@@ -6,6 +6,7 @@
 #include "platform/foundation/Console.h"
 #include "sources/common/LenientSettings.h"
 #include "sources/common/SettingsFile.h"
+#include "sources/common/SetupScript.h"
 
 namespace fb::sanebridge {
 
@@ -14,7 +15,6 @@ namespace {
 using fb::plist::Dictionary;
 using fb::plist::Value;
 
-using fb::sourcekit::lenientBool;
 using fb::sourcekit::lenientInteger;
 
 void refuse(const std::string& key, const Value& v, const std::string& why) {
@@ -74,27 +74,8 @@ BridgeSettings settingsFromDefaults(const Dictionary& d) {
   }
   if (auto n = readInteger(d, "PageLimit", 0, 65534)) s.pageLimit = *n;
   if (auto n = readInteger(d, "ReadTimeout", 1, 3600)) s.readTimeoutSeconds = *n;
-  if (const Value* v = fb::plist::find(d, "SetupLanguage")) {
-    if (auto n = lenientInteger(*v))
-      s.setupLanguage = *n;
-    else
-      refuse("SetupLanguage", *v, "not a number");
-  }
-  if (const Value* v = fb::plist::find(d, "SetupAnnouncesTransfer")) {
-    if (auto b = lenientBool(*v))
-      s.setupAnnouncesTransfer = *b;
-    else
-      refuse("SetupAnnouncesTransfer", *v, "not a boolean");
-  }
-  if (const Value* v = fb::plist::find(d, "SetupCloseMessage")) {
-    const std::string* text = v->string();
-    if (text && *text == "ok")
-      s.setupCloseMessage = SetupClose::Ok;
-    else if (text && *text == "req")
-      s.setupCloseMessage = SetupClose::Request;
-    else
-      refuse("SetupCloseMessage", *v, "\"ok\" or \"req\"");
-  }
+  fb::sourcekit::readSetupScript(d, refuse, s.setupLanguage, s.setupAnnouncesTransfer,
+                                 s.setupCloseMessage);
   return s;
 }
 

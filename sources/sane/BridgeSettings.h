@@ -27,13 +27,14 @@
 #include <string>
 
 #include "platform/foundation/PropertyList.h"
+#include "sources/common/SetupScript.h"
 #include "sources/sane/PaperSize.h"
 
 namespace fb::sanebridge {
 
 inline constexpr std::int64_t kDefaultReadTimeoutSeconds = 120;
 
-enum class SetupClose { Ok, Request };
+using fb::sourcekit::SetupClose;
 
 struct BridgeSettings {
   std::string device;

@@ -5,6 +5,7 @@
 #include "platform/foundation/Console.h"
 #include "sources/common/LenientSettings.h"
 #include "sources/common/SettingsFile.h"
+#include "sources/common/SetupScript.h"
 
 namespace fb::virtualfeeder {
 
@@ -98,22 +99,8 @@ FeederSettings settingsFromDefaults(const Dictionary& d) {
   setBool("RefuseOpen", s.refuseOpen);
   setBool("RefuseEnable", s.refuseEnable);
   setBool("RefuseEnableUIOnly", s.refuseEnableUIOnly);
-  if (const Value* v = fb::plist::find(d, "SetupLanguage")) {
-    if (auto n = lenientInteger(*v))
-      s.setupLanguage = *n;
-    else
-      refuse("SetupLanguage", *v, "not a number");
-  }
-  setBool("SetupAnnouncesTransfer", s.setupAnnouncesTransfer);
-  if (const Value* v = fb::plist::find(d, "SetupCloseMessage")) {
-    const std::string* text = v->string();
-    if (text && *text == "ok")
-      s.setupCloseMessage = SetupClose::Ok;
-    else if (text && *text == "req")
-      s.setupCloseMessage = SetupClose::Request;
-    else
-      refuse("SetupCloseMessage", *v, "\"ok\" or \"req\"");
-  }
+  fb::sourcekit::readSetupScript(d, refuse, s.setupLanguage, s.setupAnnouncesTransfer,
+                                 s.setupCloseMessage);
   return s;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/foundation/PropertyList.h"
+#include "sources/common/SetupScript.h"
 #include "sources/virtual/PixelLayout.h"
 
 namespace fb::virtualfeeder {
@@ -23,7 +24,7 @@ inline constexpr std::int64_t kMaxPageCount = 65534;
 inline constexpr double kMaxResolution = 25000.0;
 inline constexpr std::int64_t kMaxRowPadding = 65536;
 
-enum class SetupClose { Ok, Request };
+using fb::sourcekit::SetupClose;
 
 struct FeederSettings {
   std::int64_t language = 0;
