@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <locale>
 #include <sstream>
 
@@ -87,6 +88,12 @@ std::optional<std::int64_t> readInteger(const Dictionary& d, const std::string& 
     return std::nullopt;
   }
   return n;
+}
+
+std::optional<std::int64_t> readAnyInteger(const Dictionary& d, const std::string& key,
+                                           const Refusal& refuse) {
+  return readInteger(d, key, std::numeric_limits<std::int64_t>::min(),
+                     std::numeric_limits<std::int64_t>::max(), refuse);
 }
 
 std::optional<bool> readBool(const Dictionary& d, const std::string& key, const Refusal& refuse) {

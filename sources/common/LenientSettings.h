@@ -35,6 +35,9 @@ std::optional<bool> lenientBool(const fb::plist::Value& value);
 
 std::optional<std::int64_t> readInteger(const fb::plist::Dictionary& d, const std::string& key,
                                         std::int64_t min, std::int64_t max, const Refusal& refuse);
+// Any integer at all, such as a language index that the reader maps itself.
+std::optional<std::int64_t> readAnyInteger(const fb::plist::Dictionary& d, const std::string& key,
+                                           const Refusal& refuse);
 std::optional<bool> readBool(const fb::plist::Dictionary& d, const std::string& key,
                              const Refusal& refuse);
 // A text only: any other type is refused as "not a text".

@@ -1,6 +1,5 @@
 #include "sources/common/SetupScript.h"
 
-#include <limits>
 #include <string>
 
 namespace fb::sourcekit {
@@ -8,9 +7,7 @@ namespace fb::sourcekit {
 void readSetupScript(const fb::plist::Dictionary& d, const Refusal& refuse,
                      std::optional<std::int64_t>& setupLanguage, bool& setupAnnouncesTransfer,
                      SetupClose& setupCloseMessage) {
-  constexpr auto kLowest = std::numeric_limits<std::int64_t>::min();
-  constexpr auto kHighest = std::numeric_limits<std::int64_t>::max();
-  if (auto n = readInteger(d, "SetupLanguage", kLowest, kHighest, refuse)) setupLanguage = *n;
+  if (auto n = readAnyInteger(d, "SetupLanguage", refuse)) setupLanguage = *n;
   if (auto b = readBool(d, "SetupAnnouncesTransfer", refuse)) setupAnnouncesTransfer = *b;
   if (const fb::plist::Value* v = fb::plist::find(d, "SetupCloseMessage")) {
     const std::string* text = v->string();

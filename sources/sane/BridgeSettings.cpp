@@ -15,8 +15,6 @@ namespace {
 using fb::plist::Dictionary;
 using fb::plist::Value;
 
-using fb::sourcekit::lenientInteger;
-
 void refuse(const std::string& key, const Value& v, const std::string& why) {
   fb::consolef("Zelvora SANE Bridge: setting \"%s\" = %s refused (%s)", key.c_str(),
                fb::sourcekit::describeValue(v).c_str(), why.c_str());
@@ -60,12 +58,7 @@ BridgeSettings settingsFromDefaults(const Dictionary& d) {
     if (!s.paperSize) refuse("PaperSize", Value(*t), "\"A4\", \"Letter\", \"Legal\" or \"Max\"");
   }
   // The program may store any language index; outside the catalogue means English.
-  if (const Value* v = fb::plist::find(d, "Language")) {
-    if (auto n = lenientInteger(*v))
-      s.language = *n;
-    else
-      refuse("Language", *v, "not a number");
-  }
+  if (auto n = fb::sourcekit::readAnyInteger(d, "Language", refuse)) s.language = *n;
   if (const Value* v = fb::plist::find(d, "DeviceOptions")) {
     if (const Dictionary* options = v->dictionary())
       s.deviceOptions = *options;

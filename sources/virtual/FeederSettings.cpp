@@ -14,7 +14,6 @@ namespace {
 using fb::plist::Dictionary;
 using fb::plist::Value;
 
-using fb::sourcekit::lenientInteger;
 using fb::sourcekit::lenientReal;
 
 void refuse(const std::string& key, const Value& v, const std::string& why) {
@@ -66,12 +65,7 @@ FeederSettings settingsFromDefaults(const Dictionary& d) {
   };
 
   // The program may store any language index; out of range means English when texts are picked.
-  if (const Value* v = fb::plist::find(d, "Language")) {
-    if (auto n = lenientInteger(*v))
-      s.language = *n;
-    else
-      refuse("Language", *v, "not a number");
-  }
+  if (auto n = fb::sourcekit::readAnyInteger(d, "Language", refuse)) s.language = *n;
   setInt("PageCount", s.pageCount, 0, kMaxPageCount);
   std::int64_t pixelType = static_cast<int>(s.pixelType);
   setInt("PixelType", pixelType, 0, 2);

@@ -118,6 +118,10 @@ TEST(LenientSettings, ReadersRefuseThroughTheSourceAndKeepItsDefault) {
   EXPECT_EQ(readBool(d, "Flag", r.sink()), true);
   EXPECT_EQ(readBool(d, "BadFlag", r.sink()), std::nullopt);
   EXPECT_EQ(readBool(d, "Missing", r.sink()), std::nullopt);
+  EXPECT_EQ(readAnyInteger(d, "Big", r.sink()), 70);
+  EXPECT_EQ(readAnyInteger({{"Huge", "-9000000000000000000"}}, "Huge", r.sink()),
+            -9000000000000000000LL);
+  EXPECT_EQ(readAnyInteger(d, "Word", r.sink()), std::nullopt);
   EXPECT_EQ(readText(d, "Name", r.sink()), "Scanner");
   EXPECT_EQ(readText(d, "NotName", r.sink()), std::nullopt);
   EXPECT_EQ(readText(d, "Missing", r.sink()), std::nullopt);
@@ -125,6 +129,7 @@ TEST(LenientSettings, ReadersRefuseThroughTheSourceAndKeepItsDefault) {
       {"Big", "70", "allowed 0 to 10"},
       {"Word", "\"many\"", "not a number"},
       {"BadFlag", "\"perhaps\"", "not a boolean"},
+      {"Word", "\"many\"", "not a number"},
       {"NotName", "3", "not a text"},
   };
   EXPECT_EQ(r.seen, expected) << "missing keys say nothing";
