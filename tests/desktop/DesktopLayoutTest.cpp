@@ -31,6 +31,10 @@ TEST_F(DesktopLayoutTest, EveryLanguageFitsTheWindow) {
                {"Português", "pt.lproj", "pt"},
                {"Turkish", "tr.lproj", "tr"},
                {"简体中文", "zh-Hans.lproj", "zh-Hans"},
+               {"繁體中文", "zh-Hant.lproj", "zh-Hant"},
+               {"Español", "es.lproj", "es"},
+               {"Italiano", "it.lproj", "it"},
+               {"Portuguese", "pt.lproj", "pt-PT"},
                {"English", "en.lproj", "en"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
