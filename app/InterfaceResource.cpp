@@ -135,7 +135,7 @@ void InterfaceResource::buildToolbar(AppDelegate& app, const LanguageFolderRef& 
 
   // The folder button opens the folder panel; the item whose label comes from "FileFormat" is
   // the one that holds the format list.
-  auto* folder = item(toolbar_id::kFolderSelect, "feederBenchToolbar_OpenDlg");
+  auto* folder = item(toolbar_id::kFolderButton, "feederBenchToolbar_OpenDlg");
   folder->setImagePath(resources + "Folder.png");
   folder->setAction([&app](Sender s) { app.toolBarItemFolderSelect(s); });
   app.feederBenchToolbar_OpenDlg = folder;

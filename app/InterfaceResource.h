@@ -43,8 +43,8 @@ inline constexpr const char* kSaveToggle = "FeederBench_SaveToggle";
 // The item that editions 2 and 3 remove at start-up: a separator, whose removal costs nothing.
 // It is not the save toggle, which every edition keeps.
 inline constexpr const char* kRemovable = "FeederBench_FileFormat";
-inline constexpr const char* kFolderSelect = "FeederBench_FolderSelect";
-inline constexpr const char* kFormatList = "FeederBench_OpenDlg";
+inline constexpr const char* kFolderButton = "FeederBench_OpenDlg";
+inline constexpr const char* kFormatList = "FeederBench_FolderSelect";
 inline constexpr const char* kSaveFolder = "FeederBench_CurrentFolder";
 inline constexpr const char* kFitPage = "FeederBench_FitPage";
 inline constexpr const char* kActualPage = "FeederBench_ActualPage";

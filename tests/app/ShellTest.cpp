@@ -62,8 +62,7 @@ TEST_F(Shell, ConstructionGivesTheFieldsTheirFirstValues) {
   EXPECT_EQ(app.window(), app.feederBenchWindow);
   EXPECT_EQ(app.feederBenchToolbar_FileFormatsCombox->numberOfItems(), 8);
   EXPECT_EQ(app.feederBenchToolbar_FileFormatsCombox->itemObjectValueAtIndex(4), "Multi-page PDF");
-  EXPECT_EQ(app.feederBenchToolbar_OpenDlg->toolTip(),
-            "Choose the folder for the scanned pages");
+  EXPECT_EQ(app.feederBenchToolbar_OpenDlg->toolTip(), "Choose the folder for the scanned pages");
 }
 
 struct EditionCase {
@@ -77,7 +76,7 @@ TEST_F(Shell, WillFinishLaunchingAdjustsToolbarAndFileMenuToTheEdition) {
   const std::vector<std::string> all = {
       toolbar_id::kSetup,        toolbar_id::kScan,
       toolbar_id::kSaveToggle,   toolbar_id::kRemovable,
-      toolbar_id::kFolderSelect, toolbar_id::kFormatList,
+      toolbar_id::kFolderButton, toolbar_id::kFormatList,
       toolbar_id::kSaveFolder,   fb::ui::kToolbarFlexibleSpaceItemIdentifier,
       toolbar_id::kFitPage,      toolbar_id::kActualPage};
   std::vector<std::string> without = all;

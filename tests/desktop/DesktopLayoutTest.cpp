@@ -58,7 +58,7 @@ TEST_F(DesktopLayoutTest, EveryLanguageFitsTheWindow) {
     EXPECT_EQ(main()->centralWidget()->size(), QSize(1024, 678));
     // Every toolbar button as wide as its label needs, none moved into the overflow menu.
     for (const char* id :
-         {toolbar_id::kSetup, toolbar_id::kScan, toolbar_id::kSaveToggle, toolbar_id::kFolderSelect,
+         {toolbar_id::kSetup, toolbar_id::kScan, toolbar_id::kSaveToggle, toolbar_id::kFolderButton,
           toolbar_id::kFitPage, toolbar_id::kActualPage}) {
       QToolButton* b = toolbarButton(id);
       ASSERT_NE(b, nullptr);

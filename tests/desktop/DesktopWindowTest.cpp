@@ -273,7 +273,7 @@ TEST_F(DesktopWindowTest, TheFolderChooserAndTheAboutPanel) {
   auto* field = main()->findChild<QLineEdit*>("currentSaveFolder");
   field->clear();
   QTest::keyClicks(field, QString::fromStdString(tree_->root + "/x/Invoice"));
-  click(toolbar_id::kFolderSelect);
+  click(toolbar_id::kFolderButton);
   ASSERT_TRUE(fbtest::waitUntil([&] { return field->text().toStdString() == chosen + "/Invoice"; }))
       << field->text().toStdString();
   EXPECT_EQ(seen, std::vector<std::string>{"openPanel"});
@@ -306,7 +306,7 @@ TEST_F(DesktopWindowTest, TheFolderChooserAndTheAboutPanel) {
   menuAction({"Options", "Language", "Deutsch"})->trigger();
   ASSERT_TRUE(fbtest::waitUntil([&] { return menuBarTitles()[1] == text("de.lproj", "File"); }));
   folder = "de.lproj";
-  click(toolbar_id::kFolderSelect);
+  click(toolbar_id::kFolderButton);
   ASSERT_TRUE(fbtest::waitUntil([&] { return seen.size() == 2; }));
   EXPECT_FALSE(lookIn.empty());
   EXPECT_NE(lookIn, englishLookIn) << "Qt's own label follows the interface language";
