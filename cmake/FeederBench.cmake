@@ -4,8 +4,11 @@ add_library(fb_options INTERFACE)
 target_compile_options(fb_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
 target_include_directories(fb_options INTERFACE ${PROJECT_SOURCE_DIR})
 if(FEEDERBENCH_SANITIZE)
+  # GCC 12 reports maybe-uninitialized values inside the standard library (std::function, the
+  # red-black tree) only when the sanitizers instrument it; the plain builds keep the warning.
   target_compile_options(fb_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
-                                              -fno-sanitize-recover=undefined)
+                                              -fno-sanitize-recover=undefined
+                                              -Wno-maybe-uninitialized)
   target_link_options(fb_options INTERFACE -fsanitize=address,undefined)
 endif()
 

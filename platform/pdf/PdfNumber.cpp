@@ -17,7 +17,7 @@ std::string pdfNumber(double value) {
     while (text.back() == '0') text.pop_back();
     if (text.back() == '.') text.pop_back();
   }
-  if (text == "-0") text = "0";
+  if (text.size() == 2 && text[0] == '-' && text[1] == '0') text.erase(0, 1);  // no "-0"
   return text;
 }
 
