@@ -32,8 +32,8 @@
 #include "platform/ui/Window.h"
 #include "twain/DataSourceCatalogue.h"
 
-class ImageView;  // the preview view (ui/)
-class CellInfo;   // one record of the page list (ui/)
+class ImageView;            // the preview view (ui/)
+class CellInfo;             // one record of the page list (ui/)
 class MainWindowDelegates;  // the page list's and split view's data source and delegate (ui/)
 class InterfaceResource;
 class SourceChooserTables;
@@ -198,6 +198,12 @@ class AppDelegate : public fb::ui::WindowDelegate {
   void showActualSizeImage(std::int32_t row);
   void toolBarItemFitPage(Sender sender);
   void toolBarItemActualPage(Sender sender);
+  // The steps Fit Page and Actual Page share: while pages are saved, nothing to show without a
+  // selection or a preview page, and a selection made since the batch began drops the preview
+  // page (false: nothing to do); then the row to show, the last record while the preview page is
+  // the one shown.
+  bool prepareModeSwitch();
+  std::int32_t rowForModeSwitch();
   bool splitView_shouldHideDividerAtIndex(fb::ui::SplitView& splitView, int index);
   void splitViewDidResizeSubviews(fb::ui::SplitView& splitView);
   void enableToolbatItems(bool enable);

@@ -82,32 +82,37 @@ void AppDelegate::showActualSizeImage(std::int32_t row) {
   fblog::exit("showActualSizeImage");
 }
 
-void AppDelegate::toolBarItemFitPage(Sender) {
-  if (_fitOrAcutalImage == viewtransforms::kModeFit) return;
-  fblog::entry("toolBarItemFitPage");
-  if (mMenuFileSave == 1) {
-    if (_selectedRaw < 0 && !nonFileSaveImageInTempFolder) {
-      fblog::exit("toolBarItemFitPage");
-      return;
-    }
-    if (changeThumbnailSelect && nonFileSaveImageInTempFolder) {
-      nonFileSaveImageInTempFolder = false;
-      if (!imageFilePath.empty()) imageFilePath.pop_back();
-      GetImageFromImageFolder();
-      if (_tableViewMain) _tableViewMain->reloadData();
-    }
+bool AppDelegate::prepareModeSwitch() {
+  if (mMenuFileSave != 1) return true;
+  if (_selectedRaw < 0 && !nonFileSaveImageInTempFolder) return false;
+  if (changeThumbnailSelect && nonFileSaveImageInTempFolder) {
+    nonFileSaveImageInTempFolder = false;
+    if (!imageFilePath.empty()) imageFilePath.pop_back();
+    GetImageFromImageFolder();
+    if (_tableViewMain) _tableViewMain->reloadData();
   }
-  if (previewView) previewView->setFrame(orgRect);
-  previewSetFitorAcutalImage(viewtransforms::kModeFit);
-  _fitOrAcutalImage = viewtransforms::kModeFit;
-  mNeedSetImage = false;
+  return true;
+}
+
+std::int32_t AppDelegate::rowForModeSwitch() {
   if (mMenuFileSave != 1 || nonFileSaveImageInTempFolder) {
     const auto last = static_cast<std::int32_t>(cellInfos.size()) - 1;
     fblog::intValue("[cellInfos count]-1", last);
-    showFitlSizeImage(last);
-  } else {
-    fblog::intValue("_selectedRaw", _selectedRaw);
-    showFitlSizeImage(_selectedRaw);
+    return last;
+  }
+  fblog::intValue("_selectedRaw", _selectedRaw);
+  return _selectedRaw;
+}
+
+void AppDelegate::toolBarItemFitPage(Sender) {
+  if (_fitOrAcutalImage == viewtransforms::kModeFit) return;
+  fblog::entry("toolBarItemFitPage");
+  if (prepareModeSwitch()) {
+    if (previewView) previewView->setFrame(orgRect);
+    previewSetFitorAcutalImage(viewtransforms::kModeFit);
+    _fitOrAcutalImage = viewtransforms::kModeFit;
+    mNeedSetImage = false;
+    showFitlSizeImage(rowForModeSwitch());
   }
   fblog::exit("toolBarItemFitPage");
 }
@@ -115,29 +120,12 @@ void AppDelegate::toolBarItemFitPage(Sender) {
 void AppDelegate::toolBarItemActualPage(Sender) {
   if (_fitOrAcutalImage == viewtransforms::kModeActual) return;
   fblog::entry("toolBarItemActualPage");
-  if (mMenuFileSave == 1) {
-    if (_selectedRaw < 0 && !nonFileSaveImageInTempFolder) {
-      fblog::exit("toolBarItemActualPage");
-      return;
-    }
-    if (changeThumbnailSelect && nonFileSaveImageInTempFolder) {
-      nonFileSaveImageInTempFolder = false;
-      if (!imageFilePath.empty()) imageFilePath.pop_back();
-      GetImageFromImageFolder();
-      if (_tableViewMain) _tableViewMain->reloadData();
-    }
+  if (prepareModeSwitch()) {
+    previewSetFitorAcutalImage(viewtransforms::kModeActual);
+    _fitOrAcutalImage = viewtransforms::kModeActual;
+    showActualSizeImage(rowForModeSwitch());
+    mNeedSetImage = false;
   }
-  previewSetFitorAcutalImage(viewtransforms::kModeActual);
-  _fitOrAcutalImage = viewtransforms::kModeActual;
-  if (mMenuFileSave != 1 || nonFileSaveImageInTempFolder) {
-    const auto last = static_cast<std::int32_t>(cellInfos.size()) - 1;
-    fblog::intValue("[cellInfos count]-1", last);
-    showActualSizeImage(last);
-  } else {
-    fblog::intValue("_selectedRaw", _selectedRaw);
-    showActualSizeImage(_selectedRaw);
-  }
-  mNeedSetImage = false;
   fblog::exit("toolBarItemActualPage");
 }
 
