@@ -26,7 +26,7 @@ TEST_F(WriteFailureTest, NothingWrittenOnTheSecondPageStopsTheBatch) {
   fbtest::writeFile(root_ + "/tmp/DrvLog/Debug.conf", "DebugLevel 1\n");
   CliRun r = run("feederbench-cli-e2", {"format", "1", "folder", out_ + "/Scan", "scan", "state"},
                  {{"FEEDERBENCH_TEST_PAGE_FAULTS", "2:-1"}});
-  EXPECT_RAN(r);
+  EXPECT_STATUS(r, 4);  // pages not saved
   // The failed page's alert, then the next page finds the batch stopped.
   EXPECT_EQ(r.alerts(), (std::vector<std::string>{"NoSaveImage", "ShowNoMem"}));
   EXPECT_EQ(names(out_), (std::vector<std::string>{"Scan_00001.jpg"}));
@@ -45,7 +45,7 @@ TEST_F(WriteFailureTest, TheSourceIsResetSoTheNextScanWorks) {
   CliRun r =
       run("feederbench-cli-e2", {"format", "1", "folder", out_ + "/Scan", "scan", "scan", "state"},
           {{"FEEDERBENCH_TEST_PAGE_FAULTS", "2:-1"}});
-  EXPECT_RAN(r);
+  EXPECT_STATUS(r, 4);  // pages not saved
   // Page 1 of the first batch, then the three pages of the second.
   EXPECT_EQ(names(out_), (std::vector<std::string>{"Scan_00001.jpg", "Scan_00002.jpg",
                                                    "Scan_00003.jpg", "Scan_00004.jpg"}));
@@ -56,7 +56,7 @@ TEST_F(WriteFailureTest, ADiskFullPageIsSkippedAndTheBatchGoesOn) {
   smallPages();
   CliRun r = run("feederbench-cli-e2", {"format", "1", "folder", out_ + "/Scan", "scan", "state"},
                  {{"FEEDERBENCH_TEST_PAGE_FAULTS", "2:-2"}});
-  EXPECT_RAN(r);
+  EXPECT_STATUS(r, 4);  // pages not saved
   EXPECT_EQ(r.alerts(), (std::vector<std::string>{"NoEnoughDiskSpace"}));
   // The third page takes the number the second could not use.
   EXPECT_EQ(names(out_), (std::vector<std::string>{"Scan_00001.jpg", "Scan_00002.jpg"}));
@@ -82,7 +82,7 @@ TEST_P(FullDiskTest, PagesSavedBeforeAreKept) {
   CliRun r = run("feederbench-cli-e2",
                  {"format", std::to_string(c.format), "folder", out_ + "/Scan", "scan", "state"},
                  {{"FEEDERBENCH_TEST_FREE_DISK", out_ + "=1000000000000,0"}});
-  EXPECT_RAN(r);
+  EXPECT_STATUS(r, 4);  // pages not saved
   EXPECT_EQ(r.alerts(), (std::vector<std::string>{"NoEnoughDiskSpace", "NoEnoughDiskSpace"}));
   ASSERT_EQ(names(out_), (std::vector<std::string>{c.first}));
   auto kept = fb::image::ImageSource::open(out_ + "/" + c.first);
@@ -102,7 +102,7 @@ TEST_F(WriteFailureTest, AMultiPageBatchWhoseLastPageFailedIsNotMerged) {
   smallPages();
   CliRun r = run("feederbench-cli-e2", {"format", "4", "folder", out_ + "/Scan", "scan", "state"},
                  {{"FEEDERBENCH_TEST_PAGE_FAULTS", "3:-1"}});
-  EXPECT_RAN(r);
+  EXPECT_STATUS(r, 4);  // pages not saved
   EXPECT_EQ(r.alerts(), (std::vector<std::string>{"NoSaveImage"}));
   EXPECT_TRUE(names(out_).empty());
   EXPECT_FALSE(std::filesystem::exists(scratch() + "/TmpImage.pdf"));
@@ -117,7 +117,7 @@ TEST_F(WriteFailureTest, AMultiPageBatchWithADiskFullPageMergesTheOthers) {
   smallPages();
   CliRun r = run("feederbench-cli-e2", {"format", "6", "folder", out_ + "/Scan", "scan", "state"},
                  {{"FEEDERBENCH_TEST_PAGE_FAULTS", "2:-2"}});
-  EXPECT_RAN(r);
+  EXPECT_STATUS(r, 4);  // pages not saved
   EXPECT_EQ(r.alerts(), (std::vector<std::string>{"NoEnoughDiskSpace"}));
   ASSERT_EQ(names(out_), (std::vector<std::string>{"Scan_00001.tif"}));
   auto merged = fb::image::ImageSource::open(out_ + "/Scan_00001.tif");

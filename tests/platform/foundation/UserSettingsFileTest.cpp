@@ -63,7 +63,8 @@ class RuleTest : public ::testing::Test {
   int withoutWriteAccess(const std::function<bool()>& body) {
     if (::geteuid() != 0) {
       fs::permissions(shippedFolder_, fs::perms(0555), fs::perm_options::replace);
-      fs::permissions(shipped_, fs::perms(0444), fs::perm_options::replace);
+      if (fs::exists(shipped_))
+        fs::permissions(shipped_, fs::perms(0444), fs::perm_options::replace);
       bool ok = body();
       fs::permissions(shippedFolder_, fs::perms(0755), fs::perm_options::replace);
       return ok ? 0 : 1;
@@ -71,7 +72,7 @@ class RuleTest : public ::testing::Test {
     fs::create_directories(tmp_.str() + "/home");
     if (::chown((tmp_.str() + "/home").c_str(), 65534, 65534) != 0) return 4;
     fs::permissions(tmp_.path(), fs::perms(0755), fs::perm_options::replace);
-    fs::permissions(shipped_, fs::perms(0644), fs::perm_options::replace);
+    if (fs::exists(shipped_)) fs::permissions(shipped_, fs::perms(0644), fs::perm_options::replace);
     pid_t pid = fork();
     if (pid == 0) {
       if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
