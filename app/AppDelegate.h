@@ -228,6 +228,8 @@ class AppDelegate : public fb::ui::WindowDelegate {
   std::int32_t mMenuFileSave = 1;
   std::int32_t mScanSetup = 0;
   std::int32_t mNativeTransfer = 0;
+  // Pages the data source cancelled during this run (read by the front ends' exit status).
+  std::int32_t mPagesCancelledAtSource = 0;
   std::int32_t currentPage = 1;
   std::int32_t currentMultiPage = 0;
   std::int32_t profileFileformatSelect = 0;

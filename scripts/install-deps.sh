@@ -24,6 +24,9 @@ PACKAGES=(
   libsane-dev sane-utils sane-airscan
   # file-manager reveal
   xdg-utils
+  # the Debian package and its checks (dpkg-shlibdeps, lintian, AppStream, desktop entry);
+  # util-linux's setpriv plays an ordinary user in the shared-installation tests
+  dpkg-dev lintian appstream desktop-file-utils util-linux
 )
 
 if [ "$(id -u)" -ne 0 ]; then

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Feeder Bench (Release), installs it and starts its window.
-# Run as root on Debian 12:  sudo scripts/run.sh
+# Run as root on Debian 12: from a root shell (su -) as  scripts/run.sh, or as  sudo scripts/run.sh
 # With FB_WITH_SANE=1 the SANE bridge for real scanners is installed too (the program then asks
 # at start-up which scanner to use, and remembers the choice).
 #
@@ -8,12 +8,13 @@
 # application menu, its icon); the virtual feeder goes into the data-source folder
 # "/Library/Image Capture/TWAIN Data Sources", where it is the only scanner, so the program
 # takes it at start-up without asking. The window is started as the user who called sudo, never
-# as root; without a display the script says how to start it later.
+# as root: for the user who called sudo or su (their login session), when a display is there;
+# otherwise the script says exactly how to start it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if [ "$(id -u)" -ne 0 ]; then
-  echo "run.sh must run as root (try: sudo $0)" >&2
+  echo "run.sh must run as root: from a root shell (su -) run  $0  or use  sudo $0" >&2
   exit 1
 fi
 
@@ -36,13 +37,25 @@ echo
 echo "Feeder Bench is installed: start it with the command  feederbench"
 echo "or from the application menu."
 
+# The user to start the window for: the one who called sudo, else the one whose login session
+# this root shell runs in (su keeps the login user id).
 user=${SUDO_USER:-}
+if [ -z "$user" ] && [ -r /proc/self/loginuid ]; then
+  login=$(cat /proc/self/loginuid)
+  if [ "$login" != 4294967295 ] && [ "$login" != 0 ]; then
+    user=$(getent passwd "$login" | cut -d: -f1 || true)
+  fi
+fi
+how="To start it, log in to the desktop as an ordinary user and run  feederbench  in a terminal
+(or choose it in the application menu); without a display use  feederbench-cli --help."
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display is available here, so the window is not started now."
+  echo "$how"
   exit 0
 fi
 if [ -z "$user" ] || [ "$user" = root ]; then
-  echo "Start it from your own desktop session (it is not started as root)."
+  echo "The window is not started as root."
+  echo "$how"
   exit 0
 fi
 

@@ -5,6 +5,7 @@
 #include "app/EditionTable.h"
 #include "log/Log.h"
 #include "platform/foundation/UserInfo.h"
+#include "platform/foundation/UserSettingsFile.h"
 #include "settings/ProfileSettings.h"
 #include "settings/SaveFolder.h"
 
@@ -42,6 +43,12 @@ void apply(const profile::ProfileState& s, AppDelegate& a) {
   a.SelectFolderAutoDetectFlag = s.SelectFolderAutoDetectFlag;
 }
 
+// The profile a user of a shared installation reads: their own copy when they have one.
+profile::ProfileFile loadProfile(const Paths& paths) {
+  return profile::loadProfileFile(
+      fb::usersettings::pathForReading(fb::usersettings::profileLocation(paths.profileFile())));
+}
+
 }  // namespace
 
 std::string AppDelegate::profileEntryKey() const {
@@ -50,7 +57,7 @@ std::string AppDelegate::profileEntryKey() const {
 
 void AppDelegate::ReadDefaultScannerName() {
   fblog::entry("ReadDefaultScannerName");
-  scannerName = profile::readDefaultScannerName(profile::loadProfileFile(paths().profileFile()));
+  scannerName = profile::readDefaultScannerName(loadProfile(paths()));
   fblog::textValue("scannerName", scannerName);
   fblog::exit("ReadDefaultScannerName");
 }
@@ -58,8 +65,7 @@ void AppDelegate::ReadDefaultScannerName() {
 void AppDelegate::ReadUISettingForLastLanguage() {
   fblog::entry("ReadUISettingForLastLanguage");
   profile::ProfileState s = stateOf(*this);
-  profile::readUISettingForLastLanguage(profile::loadProfileFile(paths().profileFile()), s,
-                                        editionDefaults(),
+  profile::readUISettingForLastLanguage(loadProfile(paths()), s, editionDefaults(),
                                         [this] { return setFirstUILanguage(kDetectionMode); });
   apply(s, *this);
   fblog::intValue("profileLanguage", profileLanguage);
@@ -76,8 +82,8 @@ void AppDelegate::ReadUISetting() {
   fblog::entry("ReadUISetting");
   ReadSettingForCreateFolder();
   profile::ProfileState s = stateOf(*this);
-  profile::readUISetting(profile::loadProfileFile(paths().profileFile()), profileEntryKey(), s,
-                         editionDefaults(), [this] { return setFirstUILanguage(kDetectionMode); });
+  profile::readUISetting(loadProfile(paths()), profileEntryKey(), s, editionDefaults(),
+                         [this] { return setFirstUILanguage(kDetectionMode); });
   apply(s, *this);
   fblog::intValue("profileFileformatSelect", profileFileformatSelect);
   fblog::intValue("profileLanguage", profileLanguage);
@@ -90,6 +96,8 @@ void AppDelegate::SaveUISetting() {
   profileFolderName = savefolder::savePathForProfile(text);
   profile::ProfileState s = stateOf(*this);
   // A failed write is silent: the next run reads the old file, or none.
-  profile::saveProfile(paths().profileFile(), profileEntryKey(), s);
+  profile::saveProfile(
+      fb::usersettings::pathForWriting(fb::usersettings::profileLocation(paths().profileFile())),
+      profileEntryKey(), s);
   fblog::exit("SaveUISetting");
 }

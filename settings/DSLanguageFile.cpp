@@ -6,6 +6,7 @@
 
 #include "log/Log.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/UserSettingsFile.h"
 
 namespace dslanguage {
 
@@ -31,12 +32,17 @@ std::string settingsFilePath(const std::string& dsPath) {
   return dsPath + "/Versions/A/zvscan.plist";
 }
 
-Outcome readWriteDSLanguageSetting(const std::string& filePath, std::int32_t direction,
+Outcome readWriteDSLanguageSetting(const std::string& shippedPath, std::int32_t direction,
                                    std::int32_t orgLanguage, LanguageFields& fields) {
+  // The copy the data source itself reads: the same rule as the source's own settings code.
+  const fb::usersettings::SettingsLocation where =
+      fb::usersettings::dataSourceLocation(shippedPath);
+  const std::string filePath = fb::usersettings::pathForReading(where);
   std::error_code ec;
   if (!std::filesystem::exists(filePath, ec)) {
     Dictionary defaults{{kLanguage, Value(fields.profileLanguage)}};
-    fb::plist::writeDictionaryFile(filePath, Dictionary{{kDefault, Value(std::move(defaults))}});
+    fb::plist::writeDictionaryFile(fb::usersettings::pathForWriting(where),
+                                   Dictionary{{kDefault, Value(std::move(defaults))}});
     if (orgLanguage == 1) fields.dsOldLanguage = 0;
     return Outcome::Created;
   }
@@ -65,12 +71,14 @@ Outcome readWriteDSLanguageSetting(const std::string& filePath, std::int32_t dir
     return Outcome::Adopted;
   }
 
-  // Reload for the write so that the whole file, as it is now, is carried over.
-  Dictionary updated = fb::plist::readDictionaryFile(filePath).value_or(Dictionary{});
+  // Reload for the write so that the whole file, as it is now, is carried over; a user's copy
+  // made for this write holds the shipped file's keys.
+  const std::string target = fb::usersettings::pathForWriting(where);
+  Dictionary updated = fb::plist::readDictionaryFile(target).value_or(Dictionary{});
   Dictionary newDefaults = *defaults;
   newDefaults[kLanguage] = Value(orgLanguage == 1 ? fields.dsOldLanguage : fields.profileLanguage);
   updated[kDefault] = Value(std::move(newDefaults));
-  fb::plist::writeDictionaryFile(filePath, updated);
+  fb::plist::writeDictionaryFile(target, updated);
   return Outcome::Written;
 }
 

@@ -9,6 +9,8 @@
 //   (1, 0) adopt:    the driver's language into currentLanguage and profileLanguage
 //   (2, 0) write:    profileLanguage into the file
 //   (2, 1) restore:  dsOldLanguage into the file
+// The path is the shipped file; the calls work on the copy the data source really reads and
+// writes (platform/foundation/UserSettingsFile.h: a user's copy when the bundle is not theirs).
 // A missing file is created holding profileLanguage (whatever the call; the remembered language
 // then counts as English). A file without a "Default" dictionary is neither read nor changed.
 
@@ -39,7 +41,7 @@ enum class Outcome {
 };
 
 // Logs "DS Language set", "orgLanaguage" and "profileLanguage" as the calls go.
-Outcome readWriteDSLanguageSetting(const std::string& filePath, std::int32_t direction,
+Outcome readWriteDSLanguageSetting(const std::string& shippedPath, std::int32_t direction,
                                    std::int32_t orgLanguage, LanguageFields& fields);
 
 }  // namespace dslanguage

@@ -181,6 +181,7 @@ void AppDelegate::completeMemoryXfer() {
 
     if (rc == TWRC_CANCEL) {
       // The page is dropped; what was made for it goes at the end of this iteration.
+      ++mPagesCancelledAtSource;
       mScanSetup = 0;
       enableToolbatItems(true);
     } else {

@@ -3,6 +3,14 @@
 #include <charconv>
 #include <set>
 
+#include "app/BuildEdition.h"
+#include "app/EditionTable.h"
+#include "l10n/LanguageCatalogue.h"
+
+#ifndef FEEDERBENCH_VERSION
+#error "FEEDERBENCH_VERSION is set by the build"
+#endif
+
 namespace {
 
 const std::set<std::string> kPlainWords = {"scan",           "setup", "save",  "fit",   "actual",
@@ -18,7 +26,60 @@ std::optional<std::int64_t> parseNumber(const std::string& text) {
   return value;
 }
 
+std::string actionList() {
+  std::set<std::string> all(kPlainWords);
+  all.insert(kTextWords.begin(), kTextWords.end());
+  all.insert(kNumberWords.begin(), kNumberWords.end());
+  std::string list;
+  for (const std::string& word : all) list += (list.empty() ? "" : ", ") + word;
+  return list;
+}
+
 }  // namespace
+
+namespace {
+
+// The program's own edition: the command line is checked before the application object
+// stores the edition code for the run.
+const EditionInfo& builtEdition() {
+  return editionInfo(buildEditionCode());
+}
+
+}  // namespace
+
+CliLimits cliLimitsOfEdition() {
+  const EditionInfo& edition = builtEdition();
+  CliLimits limits;
+  limits.lastFormat = edition.keepsPngFormat ? 7 : 6;
+  for (const l10n::LanguageRow& row : l10n::languageCatalogue())
+    if (l10n::isListed(edition.supportedLanguage, row.index))
+      limits.languageNames.emplace_back(row.displayName);
+  return limits;
+}
+
+std::string checkCliValues(const CliCommand& command, const CliLimits& limits) {
+  for (const CliAction& a : command.actions) {
+    if (a.word == "format" && (a.number < 0 || a.number > limits.lastFormat)) {
+      return "format " + a.text + ": the formats are 0 to " + std::to_string(limits.lastFormat) +
+             " (0 BMP, 1 JPEG, 2 GIF, 3 PDF, 4 multi-page PDF, 5 TIFF, 6 multi-page TIFF" +
+             (limits.lastFormat >= 7 ? ", 7 PNG)" : "; this edition writes no PNG)");
+    }
+    if (a.word == "language") {
+      bool known = false;
+      std::string names;
+      for (const std::string& name : limits.languageNames) {
+        known = known || name == a.text;
+        names += (names.empty() ? "" : ", ") + name;
+      }
+      if (!known) return "language " + a.text + ": the languages are " + names;
+    }
+  }
+  return "";
+}
+
+std::string cliVersionText() {
+  return std::string(builtEdition().windowTitle) + " " FEEDERBENCH_VERSION "\n";
+}
 
 std::optional<CliCommand> parseCliCommand(const std::vector<std::string>& args,
                                           std::string* error) {
@@ -37,6 +98,8 @@ std::optional<CliCommand> parseCliCommand(const std::vector<std::string>& args,
     std::string value;
     if (word == "--help" || word == "-h") {
       command.help = true;
+    } else if (word == "--version") {
+      command.version = true;
     } else if (word == "--cancel") {
       command.cancel = true;
     } else if (word == "--choose") {
@@ -60,7 +123,7 @@ std::optional<CliCommand> parseCliCommand(const std::vector<std::string>& args,
       if (!number) return fail(word + " needs a number, not \"" + value + "\"");
       command.actions.push_back({word, value, *number});
     } else {
-      return fail("unknown word \"" + word + "\"");
+      return fail("unknown action \"" + word + "\"; the actions are: " + actionList());
     }
   }
   if (command.cancel && command.chooseRow) return fail("--choose and --cancel exclude each other");
@@ -97,6 +160,7 @@ Options:
                        (without it: OK on the preselected row)
   --cancel             answer the select-source window with Cancel
   -h, --help           print this text
+  --version            print the product name and version
 
 Test-only options and settings (not user features):
   --root DIR           move every fixed path of the program under DIR
@@ -111,7 +175,18 @@ Test-only options and settings (not user features):
                        the N-th page written in save mode fails with writer result CODE
                        (-1 nothing written, -2 disk full) instead of being written
 
-Exit status: 0 when the program ended normally (also when start-up ended it), 2 for a
-usage error.
+Exit status (when several apply, the lowest non-zero one):
+  0    every action was done; a scan saved every page of its batch
+  1    the program could not run (its application bundle was not found)
+  2    bad arguments: an unknown action or option, a missing or malformed value, a format
+       number the edition does not offer, a language not in Options > Language; nothing
+       is started
+  3    no scanner: none is installed, the select-source window was cancelled, or the
+       chosen scanner could not be opened
+  4    some or all pages of a batch could not be saved (the alerts say why)
+  5    the scanner cancelled the batch
+  129, 130, 143
+       ended by SIGHUP, SIGINT (Ctrl+C) or SIGTERM, after the same ending as File > Quit
+       (settings saved, the scanner's language given back)
 )";
 }

@@ -4,7 +4,9 @@
 #include <ostream>
 
 #include "app/AppDelegate.h"
+#include "app/Globals.h"
 #include "frontends/cli/AppSession.h"
+#include "frontends/cli/EndingSignals.h"
 #include "frontends/cli/UiState.h"
 #include "platform/runloop/HeadlessRunLoop.h"
 #include "platform/ui/HeadlessPresenter.h"
@@ -63,6 +65,13 @@ class Performer {
       fb::ui::Menu* languages =
           app_.subMenuItemLanguage ? app_.subMenuItemLanguage->submenu() : nullptr;
       fb::ui::MenuItem* item = languages ? languages->itemWithTitle(a.text) : nullptr;
+      // The untranslated name identifies the item whatever its title shows.
+      if (!item && languages) {
+        for (const auto& candidate : languages->items()) {
+          const auto* name = std::any_cast<std::string>(&candidate->representedObject());
+          if (name && *name == a.text) item = candidate.get();
+        }
+      }
       if (item) {
         item->activate();
       } else {
@@ -105,11 +114,25 @@ class Performer {
 
 }  // namespace
 
+namespace {
+
+// Ends the run as File > Quit does (the termination step at the latest).
+void quit(AppDelegate& app, fb::HeadlessRunLoop& loop) {
+  if (app.isTerminated()) return;
+  if (app.fileQuit) app.fileQuit->activate();
+  loop.runUntilIdle();
+  if (!app.isTerminated()) app.terminate();
+}
+
+}  // namespace
+
 int runCli(const CliCommand& command, const Paths& paths, std::ostream& out, std::ostream& err) {
   fb::HeadlessRunLoop loop;
   fb::ui::HeadlessPresenter presenter(loop);
-  presenter.setAlertHandler([&out](const fb::ui::Alert& alert) {
+  bool pagesNotSaved = false;
+  presenter.setAlertHandler([&out, &pagesNotSaved](const fb::ui::Alert& alert) {
     out << "ALERT " << alert.key << ": " << alert.message << '\n' << std::flush;
+    if (alert.key == "NoSaveImage" || alert.key == "NoEnoughDiskSpace") pagesNotSaved = true;
   });
 
   AppSession session(paths, loop, presenter);
@@ -129,16 +152,20 @@ int runCli(const CliCommand& command, const Paths& paths, std::ostream& out, std
   session.launch();
   loop.runUntilIdle();
   AppDelegate& app = session.app();
+  // Start-up ends the program only without a usable scanner: none installed, the chooser
+  // cancelled, or the chosen one refused to open.
+  const bool noScanner = app.isTerminated();
   Performer performer(app, presenter, out, err);
   for (const CliAction& action : command.actions) {
-    if (app.isTerminated()) break;
+    if (app.isTerminated() || fb::endingSignalReceived()) break;
     performer.perform(action);
     loop.runUntilIdle();
   }
-  if (!app.isTerminated()) {
-    if (app.fileQuit) app.fileQuit->activate();
-    loop.runUntilIdle();
-    if (!app.isTerminated()) app.terminate();
-  }
-  return 0;
+  quit(app, loop);
+
+  if (int signo = fb::endingSignalReceived()) return 128 + signo;
+  if (noScanner) return kCliNoScanner;
+  if (pagesNotSaved) return kCliPagesNotSaved;
+  if (app.mPagesCancelledAtSource > 0) return kCliCancelledAtSource;
+  return kCliSuccess;
 }

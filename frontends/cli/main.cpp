@@ -7,6 +7,7 @@
 #include "frontends/cli/AppSession.h"
 #include "frontends/cli/CliCommand.h"
 #include "frontends/cli/CliRunner.h"
+#include "frontends/cli/EndingSignals.h"
 #include "frontends/cli/TestSeams.h"
 
 int main(int argc, char** argv) {
@@ -16,11 +17,20 @@ int main(int argc, char** argv) {
   std::optional<CliCommand> command = parseCliCommand(args, &error);
   if (!command) {
     std::cerr << program << ": " << error << "\nTry '" << program << " --help'.\n";
-    return 2;
+    return kCliBadArguments;
   }
   if (command->help) {
     std::cout << cliHelpText(program);
-    return 0;
+    return kCliSuccess;
+  }
+  if (command->version) {
+    std::cout << cliVersionText();
+    return kCliSuccess;
+  }
+  // Every value is checked before the program starts, so a typing error scans nothing.
+  if (std::string refused = checkCliValues(*command, cliLimitsOfEdition()); !refused.empty()) {
+    std::cerr << program << ": " << refused << '\n';
+    return kCliBadArguments;
   }
   std::optional<TestSeams> seams = parseTestSeams(
       [](const char* name) -> std::optional<std::string> {
@@ -30,7 +40,7 @@ int main(int argc, char** argv) {
       &error);
   if (!seams) {
     std::cerr << program << ": " << error << '\n';
-    return 2;
+    return kCliBadArguments;
   }
   installTestSeams(*seams);
 
@@ -38,7 +48,9 @@ int main(int argc, char** argv) {
   if (!bundle) bundle = runningBundlePath(&error);
   if (!bundle) {
     std::cerr << program << ": " << error << '\n';
-    return 1;
+    return kCliFailed;
   }
+  // Logout, a closed terminal or Ctrl+C end the run as Quit does.
+  fb::installEndingSignals();
   return runCli(*command, launchPaths(*bundle, command->root), std::cout, std::cerr);
 }

@@ -32,7 +32,7 @@ std::string escapeDesktopValue(const std::string& value) {
 std::string formatDesktopEntry(const DesktopEntry& e) {
   std::string text = "[Desktop Entry]\n";
   text += "Type=Application\n";
-  text += "Version=1.5\n";
+  text += "Version=1.4\n";  // the newest that Debian 12's desktop-file-validate knows
   text += "Name=" + escapeDesktopValue(e.name) + "\n";
   if (!e.comment.empty()) text += "Comment=" + escapeDesktopValue(e.comment) + "\n";
   for (const auto& [locale, comment] : e.localizedComments)

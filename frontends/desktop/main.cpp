@@ -1,10 +1,14 @@
 // feederbench: the program with its desktop window.
+#include <unistd.h>
 #include <QApplication>
+#include <QSocketNotifier>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
 
+#include "app/AppDelegate.h"
 #include "frontends/cli/AppSession.h"
+#include "frontends/cli/EndingSignals.h"
 #include "frontends/desktop/DesktopApp.h"
 #include "frontends/desktop/WindowCleanup.h"
 
@@ -29,6 +33,21 @@ int main(int argc, char** argv) {
   fb::QtRunLoop loop;
   {
     fbdesk::DesktopApp desktop(launchPaths(*bundle, std::nullopt), loop);
+    // Logout (SIGTERM, SIGHUP) and Ctrl+C in the terminal end the session as File > Quit does.
+    std::unique_ptr<QSocketNotifier> endingSignals;
+    if (fb::installEndingSignals()) {
+      endingSignals =
+          std::make_unique<QSocketNotifier>(fb::endingSignalWakeFd(), QSocketNotifier::Read);
+      QObject::connect(endingSignals.get(), &QSocketNotifier::activated, [&desktop] {
+        char drained[16];
+        while (::read(fb::endingSignalWakeFd(), drained, sizeof drained) > 0) {
+        }
+        if (desktop.terminated()) return;
+        AppDelegate& app = desktop.app();
+        if (app.fileQuit) app.fileQuit->activate();
+        if (!app.isTerminated()) app.terminate();
+      });
+    }
     desktop.launch();
     desktop.run();
   }

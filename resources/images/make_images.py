@@ -141,6 +141,7 @@ def vgradient(y0, c0, y1, c1):
         t = min(1.0, max(0.0, (y - y0) / (y1 - y0)))
         return tuple(a + (b - a) * t for a, b in zip(c0, c1))
 
+    paint.gradient = (y0, c0, y1, c1)  # for the vector form
     return paint
 
 
@@ -221,6 +222,46 @@ class Canvas:
         ihdr = struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0)  # 8-bit RGBA
         return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) +
                 chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+
+
+class SvgCanvas:
+    """The same shapes as paths of an SVG picture (the scalable application icon). Drawn with
+    the identity placement, so gradient coordinates are those of the drawing grid."""
+
+    def __init__(self, width, height):
+        self.w, self.h = width, height
+        self.defs, self.paths = [], []
+
+    @staticmethod
+    def colour(c):
+        return "#%02x%02x%02x" % tuple(int(round(min(1.0, max(0.0, v)) * 255)) for v in c[:3])
+
+    def fill(self, shape, paint, opacity=1.0, xf=None):
+        if xf:
+            shape = xf(shape)
+        d = " ".join("M" + " L".join("%.2f %.2f" % (x, y) for x, y in contour) + " Z"
+                     for contour in shape if contour)
+        if not d:
+            return
+        gradient = getattr(paint, "gradient", None)
+        if gradient:
+            y0, c0, y1, c1 = gradient
+            name = "g%d" % len(self.defs)
+            self.defs.append(
+                '<linearGradient id="%s" gradientUnits="userSpaceOnUse" x1="0" y1="%g" x2="0" '
+                'y2="%g"><stop offset="0" stop-color="%s"/><stop offset="1" stop-color="%s"/>'
+                '</linearGradient>' % (name, y0, y1, self.colour(c0), self.colour(c1)))
+            fill, alpha = "url(#%s)" % name, opacity
+        else:
+            fill, alpha = self.colour(paint), paint[3] * opacity
+        extra = "" if alpha >= 1 else ' fill-opacity="%g"' % round(alpha, 3)
+        self.paths.append('<path fill="%s"%s d="%s"/>' % (fill, extra, d))
+
+    def svg(self):
+        return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+                '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" '
+                'viewBox="0 0 %d %d">\n<defs>%s</defs>\n%s\n</svg>\n' %
+                (self.w, self.h, self.w, self.h, "".join(self.defs), "\n".join(self.paths)))
 
 
 # ---------------------------------------------------------------------------------------------
@@ -450,9 +491,18 @@ def pressed(draw, **kwargs):
     return both
 
 
+def vector_icon():
+    c = SvgCanvas(256, 256)
+    draw_app_icon(c, 256)
+    return c
+
+
+# The application icon at the desktop theme's usual sizes (ZFB.png is the 256-pixel one).
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128)
+
 IMAGES = {
     "ZFB.png": lambda: picture(256, draw_app_icon, 256),
-    "ZFB_48.png": lambda: picture(48, draw_app_icon, 48),
+    **{"ZFB_%d.png" % n: (lambda n=n: picture(n, draw_app_icon, n)) for n in ICON_SIZES},
     "Floppy.png": lambda: picture(32, draw_floppy),
     "Floppy_PushDown.png": lambda: picture(32, pressed(draw_floppy)),
     "CollapsePagesPanel.png": lambda: picture(32, draw_collapse_panel),
@@ -474,6 +524,9 @@ def main(argv):
         with open(os.path.join(out_dir, name), "wb") as f:
             f.write(make().png())
         print(name)
+    with open(os.path.join(out_dir, "ZFB.svg"), "w", encoding="utf-8") as f:
+        f.write(vector_icon().svg())
+    print("ZFB.svg")
 
 
 if __name__ == "__main__":

@@ -3,12 +3,15 @@
 #include <filesystem>
 
 #include "platform/foundation/Console.h"
+#include "platform/foundation/UserSettingsFile.h"
 
 namespace fb::sourcekit {
 
-std::optional<fb::plist::Dictionary> readDefaults(const std::string& path,
+std::optional<fb::plist::Dictionary> readDefaults(const std::string& settingsPath,
                                                   std::string_view sourceName,
                                                   std::string_view instead) {
+  const std::string path =
+      fb::usersettings::pathForReading(fb::usersettings::dataSourceLocation(settingsPath));
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return std::nullopt;
   const std::string name(sourceName), rest(instead);
@@ -27,8 +30,10 @@ std::optional<fb::plist::Dictionary> readDefaults(const std::string& path,
   return *defaults;
 }
 
-bool updateDefaults(const std::string& path, const fb::plist::Dictionary& changes,
+bool updateDefaults(const std::string& settingsPath, const fb::plist::Dictionary& changes,
                     std::string_view sourceName) {
+  const std::string path =
+      fb::usersettings::pathForWriting(fb::usersettings::dataSourceLocation(settingsPath));
   const std::string name(sourceName);
   fb::plist::Dictionary root;
   std::error_code ec;

@@ -1,5 +1,8 @@
 #pragma once
-// A data source's own settings file (zvscan.plist), read and changed.
+// A data source's own settings file (zvscan.plist), read and changed. The path given is the
+// shipped file inside the bundle; the file actually read or changed follows the per-user rule
+// of platform/foundation/UserSettingsFile.h (the user's copy when the bundle is not theirs), and
+// the console lines name that file.
 //
 // Reading: the file's "Default" dictionary. A missing file gives nothing and says nothing; one
 // that cannot be read, or has no "Default" dictionary, gives nothing with one console line

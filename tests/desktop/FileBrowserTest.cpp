@@ -85,7 +85,7 @@ TEST(DesktopEntry, ValuesAreEscapedAndEveryLanguageHasItsComment) {
   entry.comment = "Scan every page in the feeder";
   entry.localizedComments = {{"de", "Alle Seiten scannen"}, {"zh_TW", "掃描"}};
   EXPECT_EQ(fbdesk::formatDesktopEntry(entry),
-            "[Desktop Entry]\nType=Application\nVersion=1.5\nName=Tessaline Scan Utility\n"
+            "[Desktop Entry]\nType=Application\nVersion=1.4\nName=Tessaline Scan Utility\n"
             "Comment=Scan every page in the feeder\nComment[de]=Alle Seiten scannen\n"
             "Comment[zh_TW]=掃描\nExec=feederbench\nTryExec=feederbench\nIcon=feederbench\n"
             "Terminal=false\nStartupNotify=true\nStartupWMClass=feederbench\n"

@@ -130,7 +130,7 @@ class CliFixture : public ::testing::Test {
       if (eq != std::string::npos) environment[entry.substr(0, eq)] = entry.substr(eq + 1);
     }
     for (const char* name : {"FEEDERBENCH_TEST_FREE_MEMORY", "FEEDERBENCH_TEST_FREE_DISK",
-                             "FEEDERBENCH_TEST_PAGE_FAULTS"}) {
+                             "FEEDERBENCH_TEST_PAGE_FAULTS", "XDG_CONFIG_HOME"}) {
       environment.erase(name);
     }
     environment["XDG_RUNTIME_DIR"] = runtime_;
@@ -193,9 +193,10 @@ class CliFixture : public ::testing::Test {
 };
 
 // Expectations with the program's output attached, so a failure shows what it said.
-#define EXPECT_RAN(run)                                                    \
-  EXPECT_EQ((run).status, 0) << "stdout:\n"                                \
-                             << (run).out.substr(0, 4000) << "\nstderr:\n" \
-                             << (run).err.substr(0, 4000)
+#define EXPECT_STATUS(run, code)                                                \
+  EXPECT_EQ((run).status, (code)) << "stdout:\n"                                \
+                                  << (run).out.substr(0, 4000) << "\nstderr:\n" \
+                                  << (run).err.substr(0, 4000)
+#define EXPECT_RAN(run) EXPECT_STATUS(run, 0)
 
 }  // namespace e2e

@@ -74,10 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"BadPageFault", {"state"}, {{"FEEDERBENCH_TEST_PAGE_FAULTS", "2:1"}}}),
     [](const auto& info) { return info.param.name; });
 
-TEST_F(CliTest, NoScannerShowsTheStartupAlertAndEndsNormally) {
+TEST_F(CliTest, NoScannerShowsTheStartupAlertAndEndsWithThree) {
   std::filesystem::remove_all(sources_ + "/" + kFeederBundle);
   CliRun r = run("feederbench-cli-e2", {"scan", "state"});
-  EXPECT_RAN(r);
+  EXPECT_STATUS(r, 3);
   EXPECT_EQ(r.alerts(), (std::vector<std::string>{"NOInstallDS"}));
   // The program ended during start-up: no action ran and nothing was saved.
   EXPECT_TRUE(r.states().empty());
@@ -118,9 +118,9 @@ TEST_F(ChooserTest, ChooseTakesTheGivenRow) {
   EXPECT_NE(zero.lastState()["fields"]["scannerName"], one.lastState()["fields"]["scannerName"]);
 }
 
-TEST_F(ChooserTest, CancelEndsTheProgramNormally) {
+TEST_F(ChooserTest, CancelEndsTheProgramWithThree) {
   CliRun r = run("feederbench-cli-e2", {"--cancel", "scan", "state"});
-  EXPECT_RAN(r);
+  EXPECT_STATUS(r, 3);
   EXPECT_TRUE(r.states().empty());
   EXPECT_TRUE(names(out_).empty());
 }

@@ -199,11 +199,13 @@ using FormatList = CliFixture;
 
 TEST_F(FormatList, PngIsNotOfferedInEditionTwo) {
   smallPages();
-  // Item 7 is not in the list, so choosing it selects nothing, which is BMP.
-  CliRun r = run("feederbench-cli-e2", {"format", "7", "folder", out_ + "/Scan", "scan", "state"});
-  EXPECT_RAN(r);
-  EXPECT_EQ(r.lastState()["formats"]["items"].size(), 7u);
-  EXPECT_EQ(names(out_), three(".bmp"));
+  CliRun listed = run("feederbench-cli-e2", {"state"});
+  EXPECT_RAN(listed);
+  EXPECT_EQ(listed.lastState()["formats"]["items"].size(), 7u);
+  // Item 7 is not in the list, so asking for it is refused before anything is scanned.
+  CliRun r = run("feederbench-cli-e2", {"format", "7", "folder", out_ + "/Scan", "scan"});
+  EXPECT_STATUS(r, 2);
+  EXPECT_TRUE(names(out_).empty());
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST_P(UnwritableFolderTest, TheBatchEndsWithTheNoSaveAlertAlone) {
   }
   CliRun r = run("feederbench-cli-e2",
                  {"format", std::to_string(c.format), "folder", text, "scan", "state"});
-  EXPECT_RAN(r);
+  EXPECT_STATUS(r, 4);  // pages not saved
   EXPECT_EQ(r.alerts(), (std::vector<std::string>{"NoSaveImage"}));
   if (readOnly) {
     EXPECT_TRUE(names(mountPoint).empty());
@@ -102,7 +102,7 @@ TEST_P(FullFileSystemTest, OnlyARealShortageAsksForSpace) {
   if (!small.mounted()) GTEST_SKIP() << "cannot mount a tmpfs: " << small.why();
   CliRun r = run("feederbench-cli-e2", {"format", std::to_string(c.format), "folder",
                                         mountPoint + "/Scan", "scan", "state"});
-  EXPECT_RAN(r);
+  EXPECT_STATUS(r, 4);  // pages not saved
   EXPECT_EQ(r.alerts(), std::vector<std::string>(c.alerts, "NoEnoughDiskSpace"));
   for (const std::string& name : names(mountPoint)) ADD_FAILURE() << "left behind: " << name;
   EXPECT_TRUE(r.lastState()["fields"]["imageFilePath"].empty());
@@ -133,7 +133,7 @@ TEST_P(StaleAssemblyTest, AFailedMoveNeverSurfacesUnderALaterBatchsName) {
                  {"format", std::to_string(c.format), "folder", out_ + "/file/Scan", "scan",
                   "folder", out_ + "/Later/Scan", "scan", "state"},
                  {{"FEEDERBENCH_TEST_PAGE_FAULTS", "4:-2,5:-2,6:-2"}});
-  EXPECT_RAN(r);
+  EXPECT_STATUS(r, 4);  // pages not saved
   EXPECT_EQ(r.alerts(), (std::vector<std::string>{"NoSaveImage", "NoEnoughDiskSpace",
                                                   "NoEnoughDiskSpace", "NoEnoughDiskSpace"}));
   EXPECT_TRUE(names(out_ + "/Later").empty());

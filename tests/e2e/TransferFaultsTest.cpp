@@ -28,7 +28,7 @@ TEST_F(TransferTest, ACancelledPageIsDroppedAndTheBatchGoesOn) {
   smallPages();
   feeder({{"CancelPage", std::int64_t(2)}});
   CliRun r = run("feederbench-cli-e2", {"folder", out_ + "/Scan", "scan", "state"});
-  EXPECT_RAN(r);
+  EXPECT_STATUS(r, 5);  // cancelled at the source
   EXPECT_TRUE(r.alerts().empty()) << r.out;
   EXPECT_EQ(names(out_), (std::vector<std::string>{"Scan_00001.bmp", "Scan_00002.bmp"}));
   auto state = r.lastState();

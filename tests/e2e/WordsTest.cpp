@@ -32,11 +32,14 @@ TEST_F(WordsTest, LanguageChangesTheMenus) {
   auto state = r.lastState();
   EXPECT_EQ(state["fields"]["profileLanguage"], 5);
   EXPECT_EQ(state["outlets"]["fileScan"]["title"], "Scannen");
+  // A name the menu does not list is refused before the program starts...
   CliRun unknown = run("feederbench-cli-e2", {"language", "Klingon", "state"});
-  EXPECT_RAN(unknown);
-  EXPECT_NE(unknown.err.find("Options > Language has no such item"), std::string::npos);
-  // The first run's choice was saved and stays.
-  EXPECT_EQ(unknown.lastState()["fields"]["profileLanguage"], 5);
+  EXPECT_STATUS(unknown, 2);
+  EXPECT_NE(unknown.err.find("the languages are English"), std::string::npos) << unknown.err;
+  // ...so the first run's choice was saved and stays.
+  CliRun again = run("feederbench-cli-e2", {"state"});
+  EXPECT_RAN(again);
+  EXPECT_EQ(again.lastState()["fields"]["profileLanguage"], 5);
 }
 
 TEST_F(WordsTest, AboutShowsOnePanel) {

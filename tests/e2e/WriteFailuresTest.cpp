@@ -27,7 +27,7 @@ TEST_F(WriteFailureTest, NothingWrittenOnTheSecondPageStopsTheBatch) {
   fbtest::writeFile(root_ + "/tmp/DrvLog/Debug.conf", "DebugLevel 1\n");
   CliRun r = run("feederbench-cli-e2", {"format", "1", "folder", out_ + "/Scan", "scan", "state"},
                  {{"FEEDERBENCH_TEST_PAGE_FAULTS", "2:-1"}});
-  EXPECT_RAN(r);
+  EXPECT_STATUS(r, 4);  // pages not saved
   // The failed page's alert ends the batch: no lack of memory is claimed for the next page.
   EXPECT_EQ(r.alerts(), (std::vector<std::string>{"NoSaveImage"}));
   EXPECT_EQ(names(out_), (std::vector<std::string>{"Scan_00001.jpg"}));
@@ -49,7 +49,7 @@ TEST_F(WriteFailureTest, TheSourceIsResetSoTheNextScanWorks) {
   CliRun r =
       run("feederbench-cli-e2", {"format", "1", "folder", out_ + "/Scan", "scan", "scan", "state"},
           {{"FEEDERBENCH_TEST_PAGE_FAULTS", "2:-1"}});
-  EXPECT_RAN(r);
+  EXPECT_STATUS(r, 4);  // pages not saved
   // Page 1 of the first batch, then the three pages of the second.
   EXPECT_EQ(names(out_), (std::vector<std::string>{"Scan_00001.jpg", "Scan_00002.jpg",
                                                    "Scan_00003.jpg", "Scan_00004.jpg"}));
@@ -60,7 +60,7 @@ TEST_F(WriteFailureTest, ADiskFullPageIsSkippedAndTheBatchGoesOn) {
   smallPages();
   CliRun r = run("feederbench-cli-e2", {"format", "1", "folder", out_ + "/Scan", "scan", "state"},
                  {{"FEEDERBENCH_TEST_PAGE_FAULTS", "2:-2"}});
-  EXPECT_RAN(r);
+  EXPECT_STATUS(r, 4);  // pages not saved
   EXPECT_EQ(r.alerts(), (std::vector<std::string>{"NoEnoughDiskSpace"}));
   // The third page takes the number the second could not use.
   EXPECT_EQ(names(out_), (std::vector<std::string>{"Scan_00001.jpg", "Scan_00002.jpg"}));
@@ -86,7 +86,7 @@ TEST_P(FullDiskTest, PagesSavedBeforeAreKept) {
   CliRun r = run("feederbench-cli-e2",
                  {"format", std::to_string(c.format), "folder", out_ + "/Scan", "scan", "state"},
                  {{"FEEDERBENCH_TEST_FREE_DISK", out_ + "=1000000000000,0"}});
-  EXPECT_RAN(r);
+  EXPECT_STATUS(r, 4);  // pages not saved
   EXPECT_EQ(r.alerts(), (std::vector<std::string>{"NoEnoughDiskSpace", "NoEnoughDiskSpace"}));
   ASSERT_EQ(names(out_), (std::vector<std::string>{c.first}));
   auto kept = fb::image::ImageSource::open(out_ + "/" + c.first);
@@ -120,7 +120,7 @@ TEST_P(MultiPageFailureTest, TheLastPageFailingKeepsThePagesSaved) {
   CliRun r = run("feederbench-cli-e2",
                  {"format", std::to_string(c.format), "folder", out_ + "/Scan", "scan", "state"},
                  {{"FEEDERBENCH_TEST_PAGE_FAULTS", "3:-1"}});
-  EXPECT_RAN(r);
+  EXPECT_STATUS(r, 4);  // pages not saved
   EXPECT_EQ(r.alerts(), (std::vector<std::string>{"NoSaveImage"}));
   ASSERT_EQ(names(out_), (std::vector<std::string>{c.file}));
   auto merged = fb::image::ImageSource::open(out_ + "/" + c.file);
@@ -149,7 +149,7 @@ TEST_F(WriteFailureTest, AMultiPageBatchWithADiskFullPageMergesTheOthers) {
   smallPages();
   CliRun r = run("feederbench-cli-e2", {"format", "6", "folder", out_ + "/Scan", "scan", "state"},
                  {{"FEEDERBENCH_TEST_PAGE_FAULTS", "2:-2"}});
-  EXPECT_RAN(r);
+  EXPECT_STATUS(r, 4);  // pages not saved
   EXPECT_EQ(r.alerts(), (std::vector<std::string>{"NoEnoughDiskSpace"}));
   ASSERT_EQ(names(out_), (std::vector<std::string>{"Scan_00001.tif"}));
   auto merged = fb::image::ImageSource::open(out_ + "/Scan_00001.tif");

@@ -27,7 +27,13 @@ struct ImageCase {
 
 const ImageCase kImages[] = {
     {"ZFB.png", 256},
+    {"ZFB_16.png", 16},
+    {"ZFB_22.png", 22},
+    {"ZFB_24.png", 24},
+    {"ZFB_32.png", 32},
     {"ZFB_48.png", 48},
+    {"ZFB_64.png", 64},
+    {"ZFB_128.png", 128},
     {"Floppy.png", 32},
     {"Floppy_PushDown.png", 32},
     {"CollapsePagesPanel.png", 32},
@@ -131,6 +137,12 @@ TEST(BundleImages, AreWhatTheGeneratorDraws) {
     EXPECT_EQ(readFile(out.file(c.name)), readFile(imagesFolder() + "/" + c.name))
         << c.name << " differs from what make_images.py draws; run it and commit the result";
   }
+  // The scalable icon of the desktop theme comes from the same drawing.
+  const std::string svg = readFile(imagesFolder() + "/ZFB.svg");
+  EXPECT_EQ(readFile(out.file("ZFB.svg")), svg)
+      << "ZFB.svg differs from what make_images.py draws; run it and commit the result";
+  EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+  EXPECT_NE(svg.find("viewBox=\"0 0 256 256\""), std::string::npos);
 }
 
 // The reader above must reject broken files, or the checks built on it could not fail.

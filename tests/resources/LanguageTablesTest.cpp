@@ -138,6 +138,7 @@ std::vector<RequiredKeys> requiredKeys() {
                                   "TipFolder",
                                   "TipFormat",
                                   "TipSaveFolder",
+                                  "AppDescription",
                                   "FormatBMP",
                                   "FormatJPEG",
                                   "FormatGIF",

@@ -182,7 +182,7 @@ TEST_F(CliBridge, ABatchCutShortEndsCleanlyAndTheNextScanStartsAfresh) {
   bridge(with(kModes[1].settings, {{"PageLimit", 0}, {"Resolution", 50}}));
   e2e::CliRun r = scan({"format", "0", "folder", out_ + "/Scan", "scan", "state", "scan", "state"},
                        {{"FEEDERBENCH_TEST_PAGE_FAULTS", "2:-1"}});
-  EXPECT_RAN(r);
+  EXPECT_STATUS(r, 4);  // a page was not saved
   EXPECT_EQ(r.alerts(), (std::vector<std::string>{"NoSaveImage", "ShowNoMem"}));
   auto states = r.states();
   ASSERT_EQ(states.size(), 2u);
