@@ -89,7 +89,8 @@ Value fromNode(plist_t node, int depth) {
       Array arr;
       uint32_t n = plist_array_get_size(node);
       arr.reserve(n);
-      for (uint32_t i = 0; i < n; ++i) arr.push_back(fromNode(plist_array_get_item(node, i), depth + 1));
+      for (uint32_t i = 0; i < n; ++i)
+        arr.push_back(fromNode(plist_array_get_item(node, i), depth + 1));
       return Value(std::move(arr));
     }
     case PLIST_DICT:

@@ -25,9 +25,8 @@ struct Date {
 
 class Value {
  public:
-  using Storage =
-      std::variant<std::monostate, bool, std::int64_t, double, std::string, Data, Date, Array,
-                   Dictionary>;
+  using Storage = std::variant<std::monostate, bool, std::int64_t, double, std::string, Data, Date,
+                               Array, Dictionary>;
 
   Value() = default;
   Value(bool b) : v_(b) {}
