@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/StringsTable.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -93,6 +95,23 @@ TEST(FileRead, FilesThatDeclareNoSizeAreReadToTheirEnd) {
   ASSERT_TRUE(status) << status.status().message();
   EXPECT_NE(status->find("Umask:"), std::string::npos);
   EXPECT_EQ(fb::file::readFileText("/proc/self/status", 10).status().code(), StatusCode::TooLarge);
+}
+
+// The settings, language-table and property-list readers: a FIFO or a link to /dev/zero where a
+// file should be reads as a missing file, at once.
+TEST(FileRead, TheSettingsReadersTakeOnlyRegularFiles) {
+  fbtest::TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", dir.file("zero"));
+  fbtest::writeFile(dir.file("good.plist"), fb::plist::toXml({{"A", 1}}));
+  fbtest::writeFile(dir.file("good.strings"), "\"OK\" = \"Fine\";\n");
+  for (const char* name : {"fifo", "zero"}) {
+    EXPECT_FALSE(fb::plist::readDictionaryFile(dir.file(name))) << name;
+    EXPECT_FALSE(fb::readStringsFile(dir.file(name))) << name;
+  }
+  EXPECT_EQ(
+      fb::plist::integerFor(fb::plist::readDictionaryFile(dir.file("good.plist")).value(), "A"), 1);
+  EXPECT_EQ(fb::readStringsFile(dir.file("good.strings")).value().at("OK"), "Fine");
 }
 
 }  // namespace
