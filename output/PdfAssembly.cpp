@@ -8,6 +8,7 @@
 #include "output/FileWrite.h"
 #include "output/FolderEntries.h"
 #include "output/RasterEncoder.h"
+#include "platform/foundation/FileWrite.h"
 #include "platform/image/ImageSource.h"
 #include "platform/pdf/PdfDocument.h"
 
@@ -41,15 +42,7 @@ bool insertImagePage(fb::pdf::PdfDocument& document, std::size_t index, const st
 int writeDocument(const fb::pdf::PdfDocument& document, const std::string& path) {
   auto bytes = document.write();
   if (!bytes) return -1;
-  switch (writeFileAtomically(path, bytes->data(), bytes->size())) {
-    case WriteStatus::Written:
-      return 1;
-    case WriteStatus::DiskFull:
-      return -2;
-    case WriteStatus::Failed:
-      break;
-  }
-  return -1;
+  return writerResult(fb::file::writeFileAtomically(path, *bytes));
 }
 
 // The exception rule of both assemblers: treated as lack of memory.

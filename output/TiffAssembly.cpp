@@ -8,6 +8,7 @@
 #include "output/ExceptionReport.h"
 #include "output/FileWrite.h"
 #include "output/FolderEntries.h"
+#include "platform/foundation/FileWrite.h"
 #include "platform/image/Encoders.h"
 #include "platform/image/ImageSource.h"
 
@@ -25,15 +26,7 @@ int writeMerged(OutputServices& services, const DecodedPages& decoded) {
   std::string error;
   auto bytes = fb::image::encodeTiff(decoded.pages, fb::image::TiffCompression::LZW, &error);
   if (!bytes) throw ImageEncodingError(error);
-  switch (writeFileAtomically(services.paths().tmpImageTif(), bytes->data(), bytes->size())) {
-    case WriteStatus::Written:
-      return 1;
-    case WriteStatus::DiskFull:
-      return -2;
-    case WriteStatus::Failed:
-      break;
-  }
-  return -1;
+  return writerResult(fb::file::writeFileAtomically(services.paths().tmpImageTif(), *bytes));
 }
 
 double dpiAt300(std::int64_t pixels) {

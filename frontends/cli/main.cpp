@@ -1,5 +1,4 @@
 // feederbench-cli: the program with the headless ui, driven by a list of user actions.
-#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "frontends/cli/CliRunner.h"
 #include "frontends/cli/EndingSignals.h"
 #include "frontends/cli/TestSeams.h"
+#include "platform/foundation/Environment.h"
 
 int main(int argc, char** argv) {
   const std::string program = "feederbench-cli";
@@ -32,12 +32,8 @@ int main(int argc, char** argv) {
     std::cerr << program << ": " << refused << '\n';
     return kCliBadArguments;
   }
-  std::optional<TestSeams> seams = parseTestSeams(
-      [](const char* name) -> std::optional<std::string> {
-        const char* value = std::getenv(name);
-        return value ? std::optional<std::string>(value) : std::nullopt;
-      },
-      &error);
+  std::optional<TestSeams> seams =
+      parseTestSeams([](const char* name) { return fb::environmentVariable(name); }, &error);
   if (!seams) {
     std::cerr << program << ": " << error << '\n';
     return kCliBadArguments;
