@@ -234,6 +234,8 @@ void InterfaceResource::applyMenuTexts(AppDelegate& app, const LanguageFolderRef
   viewMenu_->setTitle(text(texts, "View"));
   viewFitPage_->setTitle(text(texts, "LabelFitPage"));
   viewActualPage_->setTitle(text(texts, "LabelActualPage"));
+  viewSaveToggle_->setTitle(text(texts, "LabelSave"));
+  viewSaveToggle_->setHidden(app.fileSave && app.fileSave->menu());
   fileChooseFolder_->setTitle(text(texts, "ChooseFolder"));
   if (!texts) return;
   setMnemonic(app.fileMenuSave, texts, "MnemonicFile");
@@ -245,6 +247,7 @@ void InterfaceResource::applyMenuTexts(AppDelegate& app, const LanguageFolderRef
   setMnemonic(viewMenu_, texts, "MnemonicView");
   setMnemonic(viewFitPage_, texts, "MnemonicFitPage");
   setMnemonic(viewActualPage_, texts, "MnemonicActualPage");
+  setMnemonic(viewSaveToggle_, texts, "MnemonicSaveToggle");
   setMnemonic(app.fileNumeWindow, texts, "MnemonicWindow");
   setMnemonic(app.windowMini, texts, "MnemonicMinimize");
   setMnemonic(app.fileMenuLanguage, texts, "MnemonicOptions");
@@ -312,6 +315,13 @@ void InterfaceResource::buildMenus(AppDelegate& app) {
                                                 [&app](Sender s) { app.toolBarItemActualPage(s); });
   viewActualPage_->setName("viewActualPage");
   followEnabled(app.feederBenchToolbar_ActualPage, viewActualPage_);
+  // The save toggle's twin, for the editions whose File menu loses its Save item; shown only
+  // while File > Save is gone, so that one key never has two items.
+  viewSaveToggle_ =
+      &viewMenu->addItemWithTitle("LabelSave", [&app](Sender s) { app.toolBarItemFileFormat(s); });
+  viewSaveToggle_->setName("viewSaveToggle");
+  viewSaveToggle_->setHidden(true);
+  followEnabled(app.feederBenchToolbar_FileFormat, viewSaveToggle_);
   mainMenu_->addItemWithTitle("View", nullptr).setSubmenu(viewMenu);
 
   // Window: Minimize.
@@ -331,6 +341,20 @@ void InterfaceResource::buildMenus(AppDelegate& app) {
   options->setName("fileMenuLanguage");
   app.fileMenuLanguage = options.get();
   mainMenu_->addItemWithTitle("Options", nullptr).setSubmenu(options);
+
+  // Each item under its outlet's name (the desktop gives the commands their keys by it).
+  const std::pair<fb::ui::MenuItem*, const char*> names[] = {
+      {app.systemAbout, "systemAbout"},
+      {app.systemHideZFB, "systemHideZFB"},
+      {app.systemHideOthers, "systemHideOthers"},
+      {app.systemShowAll, "systemShowAll"},
+      {app.systemQuitZFB, "systemQuitZFB"},
+      {app.fileSave, "fileSave"},
+      {app.fileSetup, "fileSetup"},
+      {app.fileScan, "fileScan"},
+      {app.fileQuit, "fileQuit"},
+      {app.windowMini, "windowMini"}};
+  for (const auto& [item, name] : names) item->setName(name);
 
   // Outlets such as fileSave outlive their item's removal from the menu (editions 2 and 3
   // take Save out at start-up), so the resource holds every item it made as well.

@@ -88,10 +88,12 @@ class InterfaceResource {
   void applyTexts(AppDelegate& app, const LanguageFolderRef& texts);
 
   // The items the desktop's keyboard needs beside the system's own: View (Fit Page, Actual
-  // Size) and File > Choose Folder. Each follows the enabled state of its toolbar item.
+  // Size, the save toggle where File has no Save) and File > Choose Folder. Each follows the
+  // enabled state of its toolbar item.
   fb::ui::Menu* viewMenu() const { return viewMenu_; }
   fb::ui::MenuItem* viewFitPage() const { return viewFitPage_; }
   fb::ui::MenuItem* viewActualPage() const { return viewActualPage_; }
+  fb::ui::MenuItem* viewSaveToggle() const { return viewSaveToggle_; }
   fb::ui::MenuItem* fileChooseFolder() const { return fileChooseFolder_; }
 
  private:
@@ -114,6 +116,7 @@ class InterfaceResource {
   fb::ui::Menu* viewMenu_ = nullptr;
   fb::ui::MenuItem* viewFitPage_ = nullptr;
   fb::ui::MenuItem* viewActualPage_ = nullptr;
+  fb::ui::MenuItem* viewSaveToggle_ = nullptr;
   fb::ui::MenuItem* fileChooseFolder_ = nullptr;
 };
 

@@ -330,6 +330,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
+  // The split view lays its panes out again in the new direction (the page list on the right
+  // in a right-to-left language); it does not by itself until it is resized.
+  if (event->type() == QEvent::LayoutDirectionChange && splitter_)
+    QTimer::singleShot(0, this, [this] { splitter_->setSizes(splitter_->sizes()); });
   if (event->type() == QEvent::WindowStateChange) {
     if (isMinimized() && !window_.isMiniaturized()) window_.miniaturize();
     if (!isMinimized() && window_.isMiniaturized()) window_.deminiaturize();

@@ -20,6 +20,7 @@ MenuItemBinding::MenuItemBinding(std::shared_ptr<fb::ui::MenuItem> item, QWidget
     attachSubmenu();
   } else {
     action_ = new QAction(&into_);
+    action_->setObjectName(qs(item_->name()));
     // The model decides what the choice does, including the check mark it leaves.
     fb::ui::MenuItem* raw = item_.get();
     QObject::connect(action_, &QAction::triggered, action_, [raw] { raw->activate(); });

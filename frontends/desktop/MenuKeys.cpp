@@ -35,6 +35,7 @@ const std::map<std::string, Keys>& commandKeys() {
       {"fileScan", {QKeySequence::UnknownKey, QKeySequence(Qt::CTRL | Qt::Key_Return)}},
       {"fileSetup", {QKeySequence::Preferences, QKeySequence(Qt::CTRL | Qt::Key_Comma)}},
       {"fileSave", {QKeySequence::Save, QKeySequence(Qt::CTRL | Qt::Key_S)}},
+      {"viewSaveToggle", {QKeySequence::Save, QKeySequence(Qt::CTRL | Qt::Key_S)}},
       {"fileChooseFolder", {QKeySequence::Open, QKeySequence(Qt::CTRL | Qt::Key_O)}},
       {"fileQuit", {QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)}},
       {"viewFitPage", {QKeySequence::UnknownKey, QKeySequence(Qt::CTRL | Qt::Key_9)}},

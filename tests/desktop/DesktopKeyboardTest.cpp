@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -11,6 +12,7 @@
 
 #include "DesktopFixture.h"
 #include "l10n/LanguageCatalogue.h"
+#include "ui/ImageView.h"
 
 namespace desktoptest {
 namespace {
@@ -25,11 +27,11 @@ QDialog* visibleTopLevel(const char* name) {
   return nullptr;
 }
 
-// Every action of a menu and of its submenus, with the menu's title for messages.
+// Every shown action of a menu and of its submenus, with its menu.
 void collect(QMenu* menu, std::vector<std::pair<QMenu*, QList<QAction*>>>& out) {
   QList<QAction*> items;
   for (QAction* a : menu->actions()) {
-    if (a->isSeparator()) continue;
+    if (a->isSeparator() || !a->isVisible()) continue;
     items.push_back(a);
     if (a->menu()) collect(a->menu(), out);
   }
@@ -61,21 +63,28 @@ class KeyboardFixture : public DesktopFixture {
 
 TEST_F(KeyboardFixture, EveryCommandHasItsShortcutShownInItsMenu) {
   start();
+  // The save toggle is File > Save, or View's twin of the button where File has no Save.
+  const bool fileHasSave = app().fileSave->menu() != nullptr;
   struct Case {
     std::vector<std::string> item;
+    const char* name;
     QKeySequence key;
   } shown[] = {
-      {{"File", "Scan"}, QKeySequence(Qt::CTRL | Qt::Key_Return)},
-      {{"File", "Save"}, QKeySequence(QKeySequence::Save)},
-      {{"File", "Choose Folder…"}, QKeySequence(QKeySequence::Open)},
-      {{"File", "Quit"}, QKeySequence(QKeySequence::Quit)},
-      {{"View", "Fit Page"}, QKeySequence(Qt::CTRL | Qt::Key_9)},
-      {{"View", "Actual Size"}, QKeySequence(Qt::CTRL | Qt::Key_0)},
+      {{"File", "Scan"}, "fileScan", QKeySequence(Qt::CTRL | Qt::Key_Return)},
+      {{"File", "Choose Folder…"}, "fileChooseFolder", QKeySequence(QKeySequence::Open)},
+      {{"File", "Quit"}, "fileQuit", QKeySequence(QKeySequence::Quit)},
+      {{"View", "Fit Page"}, "viewFitPage", QKeySequence(Qt::CTRL | Qt::Key_9)},
+      {{"View", "Actual Size"}, "viewActualPage", QKeySequence(Qt::CTRL | Qt::Key_0)},
+      {{fileHasSave ? "File" : "View", "Save"},
+       fileHasSave ? "fileSave" : "viewSaveToggle",
+       QKeySequence(QKeySequence::Save)},
   };
   for (const Case& c : shown) {
     QAction* a = menuAction(c.item);
     ASSERT_NE(a, nullptr) << c.item[1];
-    EXPECT_EQ(a->shortcut(), c.key) << c.item[1];
+    EXPECT_EQ(a->objectName().toStdString(), c.name);
+    EXPECT_TRUE(a->isVisible()) << c.name;
+    EXPECT_EQ(a->shortcut(), c.key) << c.name;
   }
   QAction* setup = menuAction({"File", "Setup"});
   ASSERT_NE(setup, nullptr);
@@ -96,6 +105,8 @@ TEST_F(KeyboardFixture, EveryCommandHasItsShortcutShownInItsMenu) {
   press(QKeySequence(Qt::CTRL | Qt::Key_Return));
   ASSERT_TRUE(idleWith(3));
   EXPECT_TRUE(fs::exists(tree_->root + "/Scans/Page_00003.bmp"));
+  clickRow(0);
+  ASSERT_TRUE(fbtest::waitUntil([&] { return app().mImageView->image() != nullptr; }));
   press(QKeySequence(Qt::CTRL | Qt::Key_0));
   ASSERT_TRUE(fbtest::waitUntil([&] { return app()._fitOrAcutalImage == 2; }));
   press(QKeySequence(Qt::CTRL | Qt::Key_9));
@@ -178,7 +189,8 @@ TEST_F(KeyboardFixture, MnemonicsOpenMenusAndChooseItems) {
 }
 
 // In every language each menu and item shows a mnemonic, and no two items of a menu share one
-// (the 27 languages of the language list share their 26 letters, and cycle as Qt does).
+// (the 27 languages of the language list share their 26 letters, and cycle as Qt does); in
+// every script but Chinese, Japanese and Korean the letter is one of the title's own.
 TEST_F(KeyboardFixture, EveryMenuAndItemHasAMnemonicInEveryLanguage) {
   start();
   for (const auto& row : l10n::languageCatalogue()) {
@@ -207,6 +219,10 @@ TEST_F(KeyboardFixture, EveryMenuAndItemHasAMnemonicInEveryLanguage) {
       for (QAction* a : items) {
         QKeySequence m = QKeySequence::mnemonic(a->text());
         EXPECT_FALSE(m.isEmpty()) << a->text().toStdString();
+        if (!languages && folder != "ja.lproj" && folder != "ko.lproj" &&
+            folder.rfind("zh-", 0) != 0) {
+          EXPECT_FALSE(a->text().contains(" (&")) << a->text().toStdString();
+        }
         if (!m.isEmpty() && !languages) {
           EXPECT_TRUE(letters.insert(m[0].toCombined()).second)
               << a->text().toStdString() << " shares its mnemonic in "
@@ -244,12 +260,18 @@ TEST_F(KeyboardFixture, TabReachesEveryControlOfTheToolbar) {
   EXPECT_TRUE(idleWith(3));
 }
 
-// Arabic: the window, the menus and the feeder's Setup dialog mirror.
+// Arabic, chosen in the scanner's Setup (which offers every language, whatever the edition's
+// menu lists): the window, the menus and the feeder's Setup dialog mirror.
 TEST_F(KeyboardFixture, ArabicMirrorsTheWindowAndTheSetupDialog) {
   start();
-  QAction* arabic = menuAction({"Options", "Language", "Arabic"});
-  ASSERT_NE(arabic, nullptr);
-  arabic->trigger();
+  click(toolbar_id::kSetup);
+  QDialog* first = nullptr;
+  ASSERT_TRUE(fbtest::waitUntil([&] { return (first = visibleTopLevel("virtualFeederSetup")); }));
+  auto* language = first->findChild<QComboBox*>("language");
+  ASSERT_NE(language, nullptr);
+  language->setCurrentIndex(26);
+  emit language->activated(26);
+  QTest::mouseClick(first->findChild<QPushButton*>("ok"), Qt::LeftButton);
   ASSERT_TRUE(fbtest::waitUntil([&] { return menuBarTitles()[1] == text("ar.lproj", "File"); }));
   settle();
   EXPECT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);

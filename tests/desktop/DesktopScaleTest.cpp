@@ -1,7 +1,7 @@
-// The window on a scaled screen (QT_SCALE_FACTOR, set by CTest: 1, 1.5 and 2 on a 1600 × 1000
-// screen): the first window fits the available screen with its menu bar, and the toolbar's
-// pictures come from drawings of enough pixels. A screenshot of each scale is written into the
-// build folder.
+// The window on a scaled screen (QT_SCALE_FACTOR 1, 1.5 and 2 on a 1600 x 1000 screen, set by
+// run-under-xvfb.sh from CTest): the first window fits the available screen with its menu bar,
+// and the toolbar's pictures come from drawings of enough pixels. A screenshot of each scale is
+// written into the build folder.
 
 #include <QScreen>
 
@@ -24,6 +24,9 @@ TEST_F(DesktopScaleTest, TheFirstWindowFitsTheScreenWithSharpPictures) {
                            ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
                            : 1.0;
   EXPECT_DOUBLE_EQ(main()->devicePixelRatioF(), scale);
+  // The screen's pixels, within the rounding of a logical size.
+  EXPECT_NEAR(screen->size().width() * scale, 1600, 2);
+  EXPECT_NEAR(screen->size().height() * scale, 1000, 2);
   const QRect available = screen->availableGeometry();
   ASSERT_TRUE(fbtest::waitUntil([&] { return available.contains(main()->frameGeometry()); }))
       << "window " << main()->frameGeometry().width() << "x" << main()->frameGeometry().height()

@@ -157,7 +157,7 @@ std::vector<RequiredKeys> requiredKeys() {
                                   "ChooseFolder"};
   for (const char* menu :
        {"File",         "View",  "Window",  "Options",    "Save",     "Setup",    "Scan",
-        "ChooseFolder", "Quit",  "FitPage", "ActualPage", "Minimize", "Language", "Others",
+        "ChooseFolder", "Quit",  "FitPage", "ActualPage", "SaveToggle", "Minimize", "Language", "Others",
         "ShowInFinder", "About", "Hide",    "HideOthers", "ShowAll",  "QuitApp"})
     app.push_back(std::string("Mnemonic") + menu);
   for (const char* edition : {"FB", "ZFB", "Tessaline", "Nuvreth", "Qimo", "TovanexRKHarvest",
