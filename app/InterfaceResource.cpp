@@ -18,7 +18,39 @@ std::string text(const LanguageFolderRef& folder, const std::string& key) {
   return AppDelegate::localizedText(folder, key);
 }
 
+// Each toolbar item's menu twin is usable exactly when the item is.
+void followEnabled(fb::ui::ToolbarItem* source, fb::ui::MenuItem* twin) {
+  if (!source || !twin) return;
+  twin->setEnabled(source->isEnabled());
+  source->addListener([twin](fb::ui::Object& o, std::string_view property) {
+    if (property == "enabled") twin->setEnabled(static_cast<fb::ui::ToolbarItem&>(o).isEnabled());
+  });
+}
+
+void setMnemonic(fb::ui::MenuItem* item, const LanguageFolderRef& folder, const char* key) {
+  if (item) item->setMnemonic(menuMnemonic(folder, key));
+}
+void setMnemonic(fb::ui::Menu* menu, const LanguageFolderRef& folder, const char* key) {
+  if (menu) menu->setMnemonic(menuMnemonic(folder, key));
+}
+
 }  // namespace
+
+std::string menuMnemonic(const LanguageFolderRef& folder, const std::string& key) {
+  if (!folder) return "";
+  std::string letter = text(folder, key);
+  // Exactly one UTF-8 character; the key itself (no entry) is longer.
+  if (letter.empty() || letter == key) return "";
+  std::size_t length = 1;
+  const auto lead = static_cast<unsigned char>(letter[0]);
+  if (lead >= 0xF0)
+    length = 4;
+  else if (lead >= 0xE0)
+    length = 3;
+  else if (lead >= 0xC0)
+    length = 2;
+  return letter.size() == length ? letter : "";
+}
 
 void InterfaceResource::setFactories(Factories factories) {
   factoryStore() = std::move(factories);
@@ -45,6 +77,7 @@ InterfaceResource::InterfaceResource(AppDelegate& app, const LanguageFolderRef& 
   buildMainWindow(app, baseTexts);
   buildToolbar(app, baseTexts);
   buildMenus(app);
+  applyMenuTexts(app, baseTexts);
   buildSelectSourceWindow(app, baseTexts);
   if (factories().connect) factories().connect(app);
 }
@@ -192,6 +225,37 @@ void InterfaceResource::applyTexts(AppDelegate& app, const LanguageFolderRef& te
   app.currentSaveFolder->setToolTip(text(texts, "TipSaveFolder"));
   app.feederBenchToolbar_FitPage->setLabel(text(texts, "LabelFitPage"));
   app.feederBenchToolbar_ActualPage->setLabel(text(texts, "LabelActualPage"));
+  applyMenuTexts(app, texts);
+}
+
+void InterfaceResource::applyMenuTexts(AppDelegate& app, const LanguageFolderRef& texts) {
+  // The toolbar is built (and its texts applied) before the menus.
+  if (!viewMenu_) return;
+  viewMenu_->setTitle(text(texts, "View"));
+  viewFitPage_->setTitle(text(texts, "LabelFitPage"));
+  viewActualPage_->setTitle(text(texts, "LabelActualPage"));
+  viewSaveToggle_->setTitle(text(texts, "LabelSave"));
+  viewSaveToggle_->setHidden(app.fileSave && app.fileSave->menu());
+  fileChooseFolder_->setTitle(text(texts, "ChooseFolder"));
+  if (!texts) return;
+  setMnemonic(app.fileMenuSave, texts, "MnemonicFile");
+  setMnemonic(app.fileSave, texts, "MnemonicSave");
+  setMnemonic(app.fileSetup, texts, "MnemonicSetup");
+  setMnemonic(app.fileScan, texts, "MnemonicScan");
+  setMnemonic(fileChooseFolder_, texts, "MnemonicChooseFolder");
+  setMnemonic(app.fileQuit, texts, "MnemonicQuit");
+  setMnemonic(viewMenu_, texts, "MnemonicView");
+  setMnemonic(viewFitPage_, texts, "MnemonicFitPage");
+  setMnemonic(viewActualPage_, texts, "MnemonicActualPage");
+  setMnemonic(viewSaveToggle_, texts, "MnemonicSaveToggle");
+  setMnemonic(app.fileNumeWindow, texts, "MnemonicWindow");
+  setMnemonic(app.windowMini, texts, "MnemonicMinimize");
+  setMnemonic(app.fileMenuLanguage, texts, "MnemonicOptions");
+  setMnemonic(app.systemAbout, texts, "MnemonicAbout");
+  setMnemonic(app.systemHideZFB, texts, "MnemonicHide");
+  setMnemonic(app.systemHideOthers, texts, "MnemonicHideOthers");
+  setMnemonic(app.systemShowAll, texts, "MnemonicShowAll");
+  setMnemonic(app.systemQuitZFB, texts, "MnemonicQuitApp");
 }
 
 void InterfaceResource::buildMenus(AppDelegate& app) {
@@ -229,10 +293,36 @@ void InterfaceResource::buildMenus(AppDelegate& app) {
   fileMenu->addItem(fb::ui::MenuItem::separatorItem());
   app.fileSetup = &fileMenu->addItemWithTitle("Setup", [&app](Sender s) { app.menuFileSetup(s); });
   app.fileScan = &fileMenu->addItemWithTitle("Scan", [&app](Sender s) { app.menuFileScan(s); });
+  // The folder button's twin, so that the keyboard reaches the folder chooser.
+  fileChooseFolder_ = &fileMenu->addItemWithTitle(
+      "ChooseFolder", [&app](Sender s) { app.toolBarItemFolderSelect(s); });
+  fileChooseFolder_->setName("fileChooseFolder");
+  followEnabled(app.feederBenchToolbar_OpenDlg, fileChooseFolder_);
   fileMenu->addItem(fb::ui::MenuItem::separatorItem());
   app.fileQuit = &fileMenu->addItemWithTitle("Quit", [&app](Sender s) { app.menuFileQuit(s); });
   app.fileMenuItem = &mainMenu_->addItemWithTitle("File", nullptr);
   app.fileMenuItem->setSubmenu(fileMenu);
+
+  // View: the toolbar's Fit Page and Actual Size.
+  auto viewMenu = std::make_shared<fb::ui::Menu>("View");
+  viewMenu->setName("viewMenu");
+  viewMenu_ = viewMenu.get();
+  viewFitPage_ =
+      &viewMenu->addItemWithTitle("LabelFitPage", [&app](Sender s) { app.toolBarItemFitPage(s); });
+  viewFitPage_->setName("viewFitPage");
+  followEnabled(app.feederBenchToolbar_FitPage, viewFitPage_);
+  viewActualPage_ = &viewMenu->addItemWithTitle("LabelActualPage",
+                                                [&app](Sender s) { app.toolBarItemActualPage(s); });
+  viewActualPage_->setName("viewActualPage");
+  followEnabled(app.feederBenchToolbar_ActualPage, viewActualPage_);
+  // The save toggle's twin, for the editions whose File menu loses its Save item; shown only
+  // while File > Save is gone, so that one key never has two items.
+  viewSaveToggle_ =
+      &viewMenu->addItemWithTitle("LabelSave", [&app](Sender s) { app.toolBarItemFileFormat(s); });
+  viewSaveToggle_->setName("viewSaveToggle");
+  viewSaveToggle_->setHidden(true);
+  followEnabled(app.feederBenchToolbar_FileFormat, viewSaveToggle_);
+  mainMenu_->addItemWithTitle("View", nullptr).setSubmenu(viewMenu);
 
   // Window: Minimize.
   auto windowMenu = std::make_shared<fb::ui::Menu>("Window");
@@ -251,6 +341,20 @@ void InterfaceResource::buildMenus(AppDelegate& app) {
   options->setName("fileMenuLanguage");
   app.fileMenuLanguage = options.get();
   mainMenu_->addItemWithTitle("Options", nullptr).setSubmenu(options);
+
+  // Each item under its outlet's name (the desktop gives the commands their keys by it).
+  const std::pair<fb::ui::MenuItem*, const char*> names[] = {
+      {app.systemAbout, "systemAbout"},
+      {app.systemHideZFB, "systemHideZFB"},
+      {app.systemHideOthers, "systemHideOthers"},
+      {app.systemShowAll, "systemShowAll"},
+      {app.systemQuitZFB, "systemQuitZFB"},
+      {app.fileSave, "fileSave"},
+      {app.fileSetup, "fileSetup"},
+      {app.fileScan, "fileScan"},
+      {app.fileQuit, "fileQuit"},
+      {app.windowMini, "windowMini"}};
+  for (const auto& [item, name] : names) item->setName(name);
 
   // Outlets such as fileSave outlive their item's removal from the menu (editions 2 and 3
   // take Save out at start-up), so the resource holds every item it made as well.

@@ -76,7 +76,7 @@ class InterfaceResource {
   InterfaceResource(const InterfaceResource&) = delete;
   InterfaceResource& operator=(const InterfaceResource&) = delete;
 
-  // The menu bar: application menu, File, Window, Options.
+  // The menu bar: application menu, File, View, Window, Options.
   fb::ui::Menu& mainMenu() { return *mainMenu_; }
   fb::ui::Window& mainWindow() { return *mainWindow_; }
   fb::ui::Window& selectSourceWindow() { return *selectSourceWindow_; }
@@ -86,6 +86,15 @@ class InterfaceResource {
   // cover, the format names) in the language of `texts`; applied again whenever the interface
   // language's texts are.
   void applyTexts(AppDelegate& app, const LanguageFolderRef& texts);
+
+  // The items the desktop's keyboard needs beside the system's own: View (Fit Page, Actual
+  // Size, the save toggle where File has no Save) and File > Choose Folder. Each follows the
+  // enabled state of its toolbar item.
+  fb::ui::Menu* viewMenu() const { return viewMenu_; }
+  fb::ui::MenuItem* viewFitPage() const { return viewFitPage_; }
+  fb::ui::MenuItem* viewActualPage() const { return viewActualPage_; }
+  fb::ui::MenuItem* viewSaveToggle() const { return viewSaveToggle_; }
+  fb::ui::MenuItem* fileChooseFolder() const { return fileChooseFolder_; }
 
  private:
   template <typename T, typename... Args>
@@ -97,10 +106,20 @@ class InterfaceResource {
   void buildToolbar(AppDelegate& app, const LanguageFolderRef& texts);
   void buildMenus(AppDelegate& app);
   void buildSelectSourceWindow(AppDelegate& app, const LanguageFolderRef& texts);
+  void applyMenuTexts(AppDelegate& app, const LanguageFolderRef& texts);
 
   std::vector<std::shared_ptr<fb::ui::Object>> objects_;
   std::shared_ptr<fb::ui::Menu> mainMenu_;
   fb::ui::Window* mainWindow_ = nullptr;
   fb::ui::Window* selectSourceWindow_ = nullptr;
   fb::ui::Toolbar* toolbar_ = nullptr;
+  fb::ui::Menu* viewMenu_ = nullptr;
+  fb::ui::MenuItem* viewFitPage_ = nullptr;
+  fb::ui::MenuItem* viewActualPage_ = nullptr;
+  fb::ui::MenuItem* viewSaveToggle_ = nullptr;
+  fb::ui::MenuItem* fileChooseFolder_ = nullptr;
 };
+
+// The mnemonic a language table gives under `key` ("MnemonicFile" = "D"): one character, or
+// empty when the table has none.
+std::string menuMnemonic(const LanguageFolderRef& folder, const std::string& key);

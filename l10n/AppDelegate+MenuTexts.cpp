@@ -26,6 +26,13 @@ void setTip(fb::ui::ToolbarItem* item, const LanguageFolderRef& folder, const st
   if (item) item->setToolTip(AppDelegate::localizedText(folder, key));
 }
 
+// A language is reached by the first letter of its code ("ja.lproj": J), which every keyboard
+// types, whatever script its own name is written in.
+std::string languageMnemonic(const std::string& folder) {
+  if (folder.empty() || folder[0] < 'a' || folder[0] > 'z') return "";
+  return std::string(1, static_cast<char>(folder[0] - 'a' + 'A'));
+}
+
 }  // namespace
 
 void AppDelegate::SetToolbarItemAndMenuUI(const LanguageFolderRef& folder) {
@@ -70,9 +77,11 @@ void AppDelegate::addLanguageItemtoMenu(const LanguageFolderRef& folder) {
         localizedText(folder, record.displayName), [this](Sender s) { changeLanguage(s); }, "");
     // The untranslated name identifies the choice whatever the title shows.
     item.setRepresentedObject(record.displayName);
+    item.setMnemonic(languageMnemonic(record.langFolder));
   }
   auto item = std::make_shared<fb::ui::MenuItem>(localizedText(folder, "Language"), nullptr, "");
   item->setName("subMenuItemLanguage");
+  item->setMnemonic(menuMnemonic(folder, "MnemonicLanguage"));
   // Without an Options menu nothing holds the item, so no outlet may point at it.
   subMenuItemLanguage = fileMenuLanguage ? item.get() : nullptr;
   if (fileMenuLanguage) fileMenuLanguage->addItem(item);
@@ -91,9 +100,11 @@ void AppDelegate::addOtherOptionsItemtoMenu(const LanguageFolderRef& folder) {
       localizedText(folder, "ShowInFinder"), [this](Sender s) { showInFinder(s); }, "");
   show.setRepresentedObject(std::string("ShowInFinder"));
   show.setState(profileShowInFinder != 0 ? fb::ui::kOnState : fb::ui::kOffState);
+  show.setMnemonic(menuMnemonic(folder, "MnemonicShowInFinder"));
 
   auto item = std::make_shared<fb::ui::MenuItem>(localizedText(folder, "Others"), nullptr, "");
   item->setName("subMenuItemFileOption");
+  item->setMnemonic(menuMnemonic(folder, "MnemonicOthers"));
   subMenuItemFileOption = fileMenuLanguage ? item.get() : nullptr;
   if (fileMenuLanguage) fileMenuLanguage->addItem(item);
   item->setSubmenu(std::move(submenu));

@@ -3,6 +3,7 @@
 #include "app/AppDelegate.h"
 #include "app/EditionTable.h"
 #include "log/Log.h"
+#include "ui/FolderPanelStart.h"
 #include "ui/ImageView.h"
 #include "ui/WindowLayout.h"
 
@@ -93,6 +94,7 @@ void AppDelegate::toolBarItemFolderSelect(Sender) {
   request.canChooseFiles = false;
   request.canChooseDirectories = true;
   request.allowsMultipleSelection = false;
+  request.directory = folderPanelStart(profileFolderName);
   std::optional<std::vector<std::string>> chosen = presenter().runOpenPanel(request);
   // A cancelled panel changes nothing more; the folder is made when a scan starts.
   if (chosen) {

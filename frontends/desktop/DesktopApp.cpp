@@ -35,6 +35,7 @@ DesktopApp::DesktopApp(const Paths& paths, fb::QtRunLoop& loop) : paths_(paths),
 }
 
 DesktopApp::~DesktopApp() {
+  languageListener_.reset();
   // The widgets let go of the model before the application object goes.
   chooser_.reset();
   main_.reset();
@@ -59,6 +60,13 @@ void DesktopApp::launch() {
 }
 
 void DesktopApp::bind(AppDelegate& app) {
+  // The File menu's title changes with every new interface language.
+  presenter_->useInterfaceLanguageForQt();
+  if (app.fileMenuSave)
+    languageListener_ =
+        ModelListener(*app.fileMenuSave, [this](fb::ui::Object&, std::string_view p) {
+          if (p == "title") presenter_->useInterfaceLanguageForQt();
+        });
   main_ = std::make_unique<MainWindow>(app, app.interfaceResource().mainMenu());
   chooser_ = std::make_unique<SelectSourceDialog>(SelectSourceParts{
       *app.twainSelectSourceWindow, *app.twainSelectSourceScannerType, *app._tableViewSelectSource,

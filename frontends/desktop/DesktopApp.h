@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/Paths.h"
+#include "frontends/desktop/ModelListener.h"
 #include "platform/runloop/QtRunLoop.h"
 
 class AppDelegate;
@@ -41,6 +42,7 @@ class DesktopApp {
   Paths paths_;
   fb::QtRunLoop& loop_;
   std::unique_ptr<QtPresenter> presenter_;
+  ModelListener languageListener_;
   std::unique_ptr<AppSession> session_;
   std::unique_ptr<MainWindow> main_;
   std::unique_ptr<SelectSourceDialog> chooser_;

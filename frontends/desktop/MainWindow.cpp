@@ -6,6 +6,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <cmath>
@@ -165,13 +166,13 @@ void MainWindow::syncWindow() {
     }
   }
   if (window_.isVisible() && !isVisible()) {
+    // The first window fits the screen, the menu bar included: on a small or scaled screen
+    // the content gives up what does not fit.
     resize(sizeHint());
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-      QRect frame(QPoint(), sizeHint());
-      frame.moveCenter(screen->availableGeometry().center());
-      move(frame.topLeft());
-    }
+    fitIntoScreen();
     show();
+    // Only a shown window knows the frame its window manager puts around it.
+    QTimer::singleShot(0, this, [this] { fitIntoScreen(); });
   }
   if (window_.isVisible() && window_.isKeyWindow()) {
     raise();
@@ -180,6 +181,22 @@ void MainWindow::syncWindow() {
   if (!window_.isVisible() && isVisible()) hide();
   if (window_.isMiniaturized() && !isMinimized() && isVisible()) showMinimized();
   if (!window_.isMiniaturized() && isMinimized()) showNormal();
+}
+
+void MainWindow::fitIntoScreen() {
+  QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect available = screen->availableGeometry();
+  const QSize frameExtra = isVisible() ? frameGeometry().size() - geometry().size() : QSize(0, 0);
+  const QSize room = available.size() - frameExtra;
+  const QSize wanted = size().boundedTo(room).expandedTo(minimumSize());
+  if (wanted != size()) resize(wanted);
+  QRect frame(QPoint(), wanted + frameExtra);
+  frame.moveCenter(available.center());
+  // A window larger than the screen keeps its top left corner (and the menu bar) on it.
+  frame.moveTopLeft(
+      QPoint(std::max(frame.left(), available.left()), std::max(frame.top(), available.top())));
+  if (!isVisible() || frameGeometry().topLeft() != frame.topLeft()) move(frame.topLeft());
 }
 
 void MainWindow::syncDivider() {
@@ -239,7 +256,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     auto* resize = static_cast<QResizeEvent*>(event);
     if (resize->oldSize().isValid()) {
       const int grown = resize->size().height() - resize->oldSize().height();
-      if (grown != 0) this->resize(width(), height() + grown);
+      int height = this->height() + grown;
+      if (QScreen* screen = this->screen())
+        height = std::min(height, screen->availableGeometry().height() -
+                                      (frameGeometry().height() - geometry().height()));
+      if (grown != 0 && height != this->height()) this->resize(width(), height);
     }
   }
   if ((watched == previewArea_ || watched == pageListArea_) && event->type() == QEvent::Resize &&
@@ -309,6 +330,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
+  // The split view lays its panes out again in the new direction (the page list on the right
+  // in a right-to-left language); it does not by itself until it is resized.
+  if (event->type() == QEvent::LayoutDirectionChange && splitter_)
+    QTimer::singleShot(0, this, [this] { splitter_->setSizes(splitter_->sizes()); });
   if (event->type() == QEvent::WindowStateChange) {
     if (isMinimized() && !window_.isMiniaturized()) window_.miniaturize();
     if (!isMinimized() && window_.isMiniaturized()) window_.deminiaturize();

@@ -55,6 +55,7 @@ class MainWindow final : public QMainWindow {
  private:
   void buildPanes();
   void syncWindow();
+  void fitIntoScreen();
   void syncDivider();
   void syncScrollers();
   void placeProgress();

@@ -8,11 +8,6 @@ QString qs(const std::string& s) {
 }
 }  // namespace
 
-QKeySequence shortcutFor(const std::string& key) {
-  if (key.empty()) return {};
-  return QKeySequence(QStringLiteral("Ctrl+") + qs(key).toUpper());
-}
-
 MenuItemBinding::MenuItemBinding(std::shared_ptr<fb::ui::MenuItem> item, QWidget& into, bool inBar)
     : item_(std::move(item)), into_(into), inBar_(inBar) {
   if (item_->isSeparatorItem()) {
@@ -25,6 +20,7 @@ MenuItemBinding::MenuItemBinding(std::shared_ptr<fb::ui::MenuItem> item, QWidget
     attachSubmenu();
   } else {
     action_ = new QAction(&into_);
+    action_->setObjectName(qs(item_->name()));
     // The model decides what the choice does, including the check mark it leaves.
     fb::ui::MenuItem* raw = item_.get();
     QObject::connect(action_, &QAction::triggered, action_, [raw] { raw->activate(); });
@@ -61,7 +57,7 @@ void MenuItemBinding::attachSubmenu() {
     if (inBar_)
       submenuTitle_ =
           ModelListener(*item_->submenuPtr(), [this](fb::ui::Object&, std::string_view property) {
-            if (property == "title") sync();
+            if (property == "title" || property == "mnemonic") sync();
           });
   }
   action_->setObjectName(qs(item_->name()));
@@ -81,19 +77,27 @@ void MenuItemBinding::detach() {
   if (action_) into_.removeAction(action_);
 }
 
+void MenuItemBinding::setParentEnabled(bool enabled) {
+  if (parentEnabled_ == enabled) return;
+  parentEnabled_ = enabled;
+  sync();
+}
+
 void MenuItemBinding::sync() {
   if (!action_ || item_->isSeparatorItem()) return;
   std::string title = item_->title();
   if (inBar_ && item_->submenu() && !item_->submenu()->title().empty())
     title = item_->submenu()->title();
-  action_->setText(qs(title));
+  action_->setText(titleWithMnemonic(qs(title), mnemonicFor(*item_, inBar_)));
   // Only an item that carries a check mark shows one.
   const bool checked = item_->state() != fb::ui::kOffState;
   action_->setCheckable(checked);
   action_->setChecked(checked);
-  action_->setEnabled(item_->isEnabled());
+  const bool enabled = parentEnabled_ && item_->isEnabled();
+  action_->setEnabled(enabled);
   action_->setVisible(!item_->isHidden());
-  if (!item_->submenuPtr()) action_->setShortcut(shortcutFor(item_->keyEquivalent()));
+  if (submenu_) submenu_->setParentEnabled(enabled);
+  if (!item_->submenuPtr()) action_->setShortcuts(shortcutsFor(*item_));
 }
 
 MenuBinding::MenuBinding(std::shared_ptr<fb::ui::Menu> menu, QMenu* qmenu)
@@ -117,8 +121,15 @@ void MenuBinding::rebuild() {
   for (auto& item : items_) item->detach();
   retired_.add(std::move(items_));
   if (!qmenu_) return;
-  for (const auto& item : menu_->items())
+  for (const auto& item : menu_->items()) {
     items_.push_back(std::make_unique<MenuItemBinding>(item, *qmenu_, false));
+    items_.back()->setParentEnabled(parentEnabled_);
+  }
+}
+
+void MenuBinding::setParentEnabled(bool enabled) {
+  parentEnabled_ = enabled;
+  for (auto& item : items_) item->setParentEnabled(enabled);
 }
 
 MenuBarBinding::MenuBarBinding(fb::ui::Menu& mainMenu, QMenuBar& bar) : main_(mainMenu), bar_(bar) {

@@ -1,8 +1,9 @@
 #pragma once
 // The menu bar as the ui model has it: the main menu's items become the bar's menus, titled by
-// their submenus; every item an action with the model's title, check mark, enabled state and
-// key equivalent (Ctrl with the key), sending the user's choice back through the item's
-// activate(). Menus are rebuilt whenever their model's items change.
+// their submenus; every item an action with the model's title and mnemonic, check mark,
+// enabled state and shortcut (MenuKeys.h), sending the user's choice back through the item's
+// activate(). An item inside a disabled menu is disabled too, so that its shortcut does
+// nothing. Menus are rebuilt whenever their model's items change.
 
 #include <QMenu>
 #include <QMenuBar>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "frontends/desktop/MenuKeys.h"
 #include "frontends/desktop/ModelListener.h"
 #include "frontends/desktop/Retired.h"
 #include "platform/ui/Menu.h"
@@ -27,6 +29,8 @@ class MenuItemBinding {
   QAction* action() const { return action_; }
   // Takes the action out of its menu; the binding itself may live on a little.
   void detach();
+  // Whether the menus holding the item are enabled.
+  void setParentEnabled(bool enabled);
 
  private:
   void sync();
@@ -34,6 +38,7 @@ class MenuItemBinding {
   std::shared_ptr<fb::ui::MenuItem> item_;
   QWidget& into_;
   bool inBar_;
+  bool parentEnabled_ = true;
   QPointer<QAction> action_;
   std::unique_ptr<MenuBinding> submenu_;
   ModelListener listener_;
@@ -46,9 +51,11 @@ class MenuBinding {
   MenuBinding(std::shared_ptr<fb::ui::Menu> menu, QMenu* qmenu);
   ~MenuBinding();
   QMenu* qmenu() const { return qmenu_; }
+  void setParentEnabled(bool enabled);
 
  private:
   void rebuild();
+  bool parentEnabled_ = true;
   std::shared_ptr<fb::ui::Menu> menu_;
   QPointer<QMenu> qmenu_;
   std::vector<std::unique_ptr<MenuItemBinding>> items_;
@@ -70,8 +77,5 @@ class MenuBarBinding {
   Retired<MenuItemBinding> retired_;
   ModelListener listener_;
 };
-
-// Ctrl with the model's key equivalent ("q" → Ctrl+Q); none for an empty one.
-QKeySequence shortcutFor(const std::string& keyEquivalent);
 
 }  // namespace fbdesk

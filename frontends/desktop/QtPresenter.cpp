@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTranslator>
@@ -64,6 +65,8 @@ void QtPresenter::useInterfaceLanguageForQt() {
   std::string name = qtTranslationName(hooks_.languageFolder ? hooks_.languageFolder() : "");
   if (name == qtLanguage_) return;
   qtLanguage_ = name;
+  QGuiApplication::setLayoutDirection(name.empty() ? Qt::LeftToRight
+                                                   : QLocale(qs(name)).textDirection());
   if (translators_->installed) {
     QCoreApplication::removeTranslator(&translators_->qtbase);
     translators_->installed = false;
@@ -157,6 +160,7 @@ void QtPresenter::orderFrontStandardAboutPanel(const fb::ui::AboutPanelOptions& 
 int QtPresenter::runModalForWindow(fb::ui::Window& window) {
   QWidget* widget = hooks_.widgetFor ? hooks_.widgetFor(window) : nullptr;
   if (widget) widget->setWindowModality(Qt::ApplicationModal);
+  useInterfaceLanguageForQt();
   window.makeKeyAndOrderFront();
   return loop_.runModal();
 }

@@ -61,11 +61,13 @@ class QtPresenter final : public fb::ui::Presenter {
   QDialog* aboutPanel() const { return about_.data(); }
   // Called with every alert and message box before it is shown (tests answer them).
   void setDialogObserver(std::function<void(QDialog&)> observer) { observer_ = observer; }
+  // Qt's own texts and the layout direction follow the interface language: every window and
+  // dialog made or shown afterwards reads right to left in Arabic.
+  void useInterfaceLanguageForQt();
 
  private:
   QString text(const char* key) const;
   QWidget* parentWidget() const;
-  void useInterfaceLanguageForQt();
 
   fb::QtRunLoop& loop_;
   std::string resources_;

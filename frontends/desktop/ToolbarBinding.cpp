@@ -1,5 +1,6 @@
 #include "frontends/desktop/ToolbarBinding.h"
 
+#include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -15,6 +16,21 @@ QString qs(const std::string& s) {
 }
 
 constexpr int kIconSize = 32;
+
+// The picture at 1x with its 2x and 3x drawings beside it ("Scan@2x.png"), so that a scaled
+// screen gets sharp pixels rather than a blown-up 32-pixel picture.
+QIcon iconFromFile(const QString& path) {
+  QIcon icon;
+  if (path.isEmpty()) return icon;
+  icon.addFile(path, QSize(kIconSize, kIconSize));
+  const qsizetype dot = path.lastIndexOf('.');
+  if (dot <= path.lastIndexOf('/')) return icon;
+  for (int scale : {2, 3}) {
+    const QString larger = path.left(dot) + QStringLiteral("@%1x").arg(scale) + path.mid(dot);
+    if (QFileInfo::exists(larger)) icon.addFile(larger, QSize(kIconSize, kIconSize) * scale);
+  }
+  return icon;
+}
 
 // The label under a control, in the size and colour of the buttons' labels.
 QLabel* controlLabel(QWidget* parent) {
@@ -69,6 +85,9 @@ ToolbarItemBinding::ToolbarItemBinding(std::shared_ptr<fb::ui::ToolbarItem> item
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setIconSize(QSize(kIconSize, kIconSize));
     button->setAutoRaise(true);
+    // The keyboard reaches every command with Tab (Space presses it); a click leaves the focus
+    // where it was.
+    button->setFocusPolicy(Qt::TabFocus);
     fb::ui::ToolbarItem* raw = item_.get();
     QObject::connect(button, &QToolButton::clicked, button, [raw] { raw->press(); });
     button_ = button;
@@ -95,8 +114,10 @@ void ToolbarItemBinding::sync() {
   if (button_) {
     button_->setText(qs(item_->label()));
     button_->setToolTip(qs(item_->toolTip()));
-    QIcon icon(qs(item_->imagePath()));
-    button_->setIcon(icon);
+    if (item_->imagePath() != iconPath_) {
+      iconPath_ = item_->imagePath();
+      button_->setIcon(iconFromFile(qs(iconPath_)));
+    }
     button_->setEnabled(enabled);
   }
   if (label_) {

@@ -35,6 +35,7 @@ class ToolbarItemBinding {
   QPointer<QToolButton> button_;
   QPointer<QLabel> label_;
   QPointer<QWidget> holder_;
+  std::string iconPath_;
   ModelListener listener_;
 };
 

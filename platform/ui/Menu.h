@@ -38,6 +38,9 @@ class MenuItem : public Object {
 
   const std::string& keyEquivalent() const { return keyEquivalent_; }
   void setKeyEquivalent(std::string v) { assign(keyEquivalent_, std::move(v), "keyEquivalent"); }
+  // The character (UTF-8) the keyboard reaches the item by in an open menu; empty for none.
+  const std::string& mnemonic() const { return mnemonic_; }
+  void setMnemonic(std::string v) { assign(mnemonic_, std::move(v), "mnemonic"); }
   int tag() const { return tag_; }
   void setTag(int v) { assign(tag_, v, "tag"); }
 
@@ -65,6 +68,7 @@ class MenuItem : public Object {
   friend class Menu;
   std::string title_;
   std::string keyEquivalent_;
+  std::string mnemonic_;
   int state_ = kOffState;
   bool enabled_ = true;
   bool hidden_ = false;
@@ -83,6 +87,9 @@ class Menu : public Object {
 
   const std::string& title() const { return title_; }
   void setTitle(std::string v) { assign(title_, std::move(v), "title"); }
+  // The character the keyboard reaches the menu by in the menu bar; empty for none.
+  const std::string& mnemonic() const { return mnemonic_; }
+  void setMnemonic(std::string v) { assign(mnemonic_, std::move(v), "mnemonic"); }
 
   const std::vector<std::shared_ptr<MenuItem>>& items() const { return items_; }
   int numberOfItems() const { return static_cast<int>(items_.size()); }
@@ -109,6 +116,7 @@ class Menu : public Object {
 
  private:
   std::string title_;
+  std::string mnemonic_;
   std::vector<std::shared_ptr<MenuItem>> items_;
   bool autoenables_ = true;
 };

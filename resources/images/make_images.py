@@ -477,8 +477,24 @@ def draw_app_icon(c, size):
 # ---------------------------------------------------------------------------------------------
 
 
-def picture(size, draw, *args, **kwargs):
-    c = Canvas(size, size)
+class ScaledCanvas(Canvas):
+    """A canvas `scale` times as large that the pictures draw on in their own units: the same
+    drawing at 2x or 3x the pixels, for scaled screens."""
+
+    def __init__(self, width, height, scale):
+        super().__init__(width * scale, height * scale)
+        self.scale = scale
+
+    def fill(self, shape, paint, opacity=1.0, xf=None):
+        if xf:
+            shape = xf(shape)
+        s = self.scale
+        base = as_paint(paint)
+        super().fill(transform(shape, scale=s), lambda x, y: base(x / s, y / s), opacity)
+
+
+def picture(size, draw, *args, scale=1, **kwargs):
+    c = Canvas(size, size) if scale == 1 else ScaledCanvas(size, size, scale)
     draw(c, *args, **kwargs)
     return c
 
@@ -503,19 +519,28 @@ ICON_SIZES = (16, 22, 24, 32, 48, 64, 128)
 IMAGES = {
     "ZFB.png": lambda: picture(256, draw_app_icon, 256),
     **{"ZFB_%d.png" % n: (lambda n=n: picture(n, draw_app_icon, n)) for n in ICON_SIZES},
-    "Floppy.png": lambda: picture(32, draw_floppy),
-    "Floppy_PushDown.png": lambda: picture(32, pressed(draw_floppy)),
-    "CollapsePagesPanel.png": lambda: picture(32, draw_collapse_panel),
-    "CollapsePagesPanel_PushDown.png": lambda: picture(32, pressed(draw_collapse_panel,
-                                                                   collapsed=True)),
+    "Floppy.png": lambda scale=1: picture(32, draw_floppy, scale=scale),
+    "Floppy_PushDown.png": lambda scale=1: picture(32, pressed(draw_floppy), scale=scale),
+    "CollapsePagesPanel.png": lambda scale=1: picture(32, draw_collapse_panel, scale=scale),
+    "CollapsePagesPanel_PushDown.png": lambda scale=1: picture(
+        32, pressed(draw_collapse_panel, collapsed=True), scale=scale),
     "eyedropper.png": lambda: picture(24, draw_eyedropper),
-    "Setup.png": lambda: picture(32, draw_setup),
-    "Scan.png": lambda: picture(32, draw_scan),
-    "Folder.png": lambda: picture(32, draw_folder),
-    "FitPage.png": lambda: picture(32, draw_fit_page),
-    "ActualPage.png": lambda: picture(32, draw_actual_page),
-    "FileFormat.png": lambda: picture(32, draw_file_format),
+    "Setup.png": lambda scale=1: picture(32, draw_setup, scale=scale),
+    "Scan.png": lambda scale=1: picture(32, draw_scan, scale=scale),
+    "Folder.png": lambda scale=1: picture(32, draw_folder, scale=scale),
+    "FitPage.png": lambda scale=1: picture(32, draw_fit_page, scale=scale),
+    "ActualPage.png": lambda scale=1: picture(32, draw_actual_page, scale=scale),
+    "FileFormat.png": lambda scale=1: picture(32, draw_file_format, scale=scale),
 }
+
+
+# The toolbar's pictures also at twice and three times the pixels ("Scan@2x.png").
+for _name in ["Floppy.png", "Floppy_PushDown.png", "CollapsePagesPanel.png",
+              "CollapsePagesPanel_PushDown.png", "Setup.png", "Scan.png", "Folder.png",
+              "FitPage.png", "ActualPage.png", "FileFormat.png"]:
+    for _scale in (2, 3):
+        IMAGES[_name.replace(".png", "@%dx.png" % _scale)] = (
+            lambda make=IMAGES[_name], scale=_scale: make(scale))
 
 
 def main(argv):

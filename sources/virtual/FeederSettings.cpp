@@ -90,6 +90,7 @@ FeederSettings settingsFromDefaults(const Dictionary& d) {
   setInt("StallPage", s.stallPage, 0, kMaxPageCount);
   setBool("ZeroRowStrips", s.zeroRowStrips);
   setInt("ExtraRows", s.extraRows, 0, kMaxPageSide);
+  setInt("StripDelayMs", s.stripDelayMs, 0, kMaxStripDelayMs);
   setBool("RefuseOpen", s.refuseOpen);
   setBool("RefuseEnable", s.refuseEnable);
   setBool("RefuseEnableUIOnly", s.refuseEnableUIOnly);

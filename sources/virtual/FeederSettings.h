@@ -23,6 +23,8 @@ inline constexpr std::int64_t kMaxPageCount = 65534;
 // below kMaxPageSide.
 inline constexpr double kMaxResolution = 25000.0;
 inline constexpr std::int64_t kMaxRowPadding = 65536;
+// A strip that takes longer than a minute is a device that hangs, not a slow one.
+inline constexpr std::int64_t kMaxStripDelayMs = 60000;
 
 using fb::sourcekit::SetupClose;
 
@@ -43,6 +45,7 @@ struct FeederSettings {
   std::int64_t failAfterRows = 0;
   bool zeroRowStrips = false;
   std::int64_t extraRows = 0;
+  std::int64_t stripDelayMs = 0;  // a slow device: the time each strip takes to arrive
   bool refuseOpen = false;
   bool refuseEnable = false;
   bool refuseEnableUIOnly = false;

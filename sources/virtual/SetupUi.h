@@ -38,6 +38,12 @@ class SetupUi {
   virtual bool show(SetupHost& host) = 0;
   // Closes a dialog that has not finished; no finish() follows.
   virtual void dismiss() = 0;
+  // A message about the feeder for the user (it is on the console already); where there are
+  // no windows, the console line is all.
+  virtual void tell(const std::string& title, const std::string& message) {
+    (void)title;
+    (void)message;
+  }
 };
 
 // The dialog of a run without a display: it plays the settings' "SetupLanguage" (written into the

@@ -6,6 +6,7 @@
 #include "sources/common/ManagerNotice.h"
 #include "sources/common/SettingsFile.h"
 #include "sources/common/TwainTriplets.h"
+#include "sources/virtual/FeederMessage.h"
 #include "sources/virtual/GeneratedPage.h"
 #include "sources/virtual/SourceIdentity.h"
 
@@ -164,8 +165,8 @@ bool VirtualSource::loadFeeder() {
     feed_ = std::make_unique<GeneratedFeed>(configuredGeometry(),
                                             static_cast<std::size_t>(settings_.pageCount));
   if (feed_->count() == 0) {
-    fb::console("Zelvora Virtual Feeder: the feeder is empty");
     feed_.reset();
+    tellFeederEmpty(host_->resourcesFolder(), settings_.language, *env_.setupUi);
     return false;
   }
   pending_ = feed_->count();

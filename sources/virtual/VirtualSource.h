@@ -12,11 +12,13 @@
 //
 // One thread at a time; the exported entry serialises its callers.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/twain/TwainTypes.h"
 #include "sources/common/TwainTriplets.h"
@@ -57,6 +59,10 @@ class VirtualSource {
   std::string infoPlistPath() const { return env_.contentsFolder + "/Resources/Info.plist"; }
 
   using Result = fb::sourcekit::TwainResult;
+
+  // How the feeder waits out "StripDelayMs" before each strip (tests count instead of sleep).
+  using Pause = std::function<void(std::chrono::milliseconds)>;
+  void setPause(Pause pause) { pause_ = std::move(pause); }
 
  private:
   class Host;
@@ -106,6 +112,7 @@ class VirtualSource {
   TW_ENTRYPOINT entryPoint_{};
   FeederSettings settings_;
   bool setupShowing_ = false;
+  Pause pause_ = [](std::chrono::milliseconds delay) { std::this_thread::sleep_for(delay); };
 
   // The feeder during a scan: pages left, the page being transferred.
   std::unique_ptr<PageFeed> feed_;

@@ -113,6 +113,8 @@ VirtualSource::Result VirtualSource::imageMemXferGet(pTW_IDENTITY, void* data) {
   Strip strip = strips_->next(xfer->Memory.Length);
   if (strip.kind == Strip::Kind::BufferTooSmall) return failure(TWCC_BADVALUE);
   if (strip.kind == Strip::Kind::Finished) return failure(TWCC_SEQERROR);
+  // A slow device: each strip takes its time to arrive.
+  if (settings_.stripDelayMs > 0) pause_(std::chrono::milliseconds(settings_.stripDelayMs));
 
   xfer->Compression = TWCP_NONE;
   xfer->BytesPerRow = static_cast<TW_UINT32>(bytesPerRow);

@@ -81,8 +81,10 @@ TEST_F(Shell, WillFinishLaunchingAdjustsToolbarAndFileMenuToTheEdition) {
       toolbar_id::kFitPage,      toolbar_id::kActualPage};
   std::vector<std::string> without = all;
   without.erase(without.begin() + 3);
-  const std::vector<std::string> fullMenu = {"Save", "-", "Setup", "Scan", "-", "Quit"};
-  const std::vector<std::string> shortMenu = {"Setup", "Scan", "-", "Quit"};
+  // Choose Folder is the folder button's twin, so that the keyboard reaches the chooser.
+  const std::vector<std::string> fullMenu = {"Save",           "-", "Setup", "Scan",
+                                             "Choose Folder…", "-", "Quit"};
+  const std::vector<std::string> shortMenu = {"Setup", "Scan", "Choose Folder…", "-", "Quit"};
   const EditionCase cases[] = {
       {0, all, fullMenu, "Floppy.png"},
       {2, without, shortMenu, "CollapsePagesPanel.png"},

@@ -26,7 +26,7 @@ const bool kQtApplication = fbtest::useQtApplication(true);
 
 QAction* actionTitled(const QList<QAction*>& actions, const std::string& title) {
   for (QAction* a : actions)
-    if (a->text().toStdString() == title) return a;
+    if (QString(a->text()).remove('&').toStdString() == title) return a;
   return nullptr;
 }
 
@@ -47,7 +47,8 @@ TEST(MenuBinding, TheBarShowsTheModelsMenusAndFollowsTheirChanges) {
   fbdesk::MenuBarBinding binding(main, bar);
   ASSERT_EQ(bar.actions().size(), 1);
   QAction* fileAction = bar.actions()[0];
-  EXPECT_EQ(fileAction->text(), "File") << "the bar shows the submenu's title";
+  EXPECT_EQ(fileAction->text(), "&File")
+      << "the bar shows the submenu's title, with the first letter no sibling uses as mnemonic";
   QMenu* fileMenu = fileAction->menu();
   ASSERT_NE(fileMenu, nullptr);
   ASSERT_EQ(fileMenu->actions().size(), 3);
@@ -63,8 +64,8 @@ TEST(MenuBinding, TheBarShowsTheModelsMenusAndFollowsTheirChanges) {
   save.setTitle("Sichern");
   save.setState(fb::ui::kOffState);
   quit.setEnabled(false);
-  EXPECT_EQ(fileAction->text(), "Datei");
-  EXPECT_EQ(saveAction->text(), "Sichern");
+  EXPECT_EQ(fileAction->text(), "&Datei");
+  EXPECT_EQ(saveAction->text(), "&Sichern");
   EXPECT_FALSE(saveAction->isChecked());
   EXPECT_FALSE(fileMenu->actions()[2]->isEnabled());
   // The model refuses a disabled item's choice, whatever the widget does.

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -105,6 +106,22 @@ struct Tree {
   }
   std::string profile() const { return bundle + "/Contents/MACOS/ZvFeederBench_lng.plist"; }
 };
+
+// A menu title as a person reads it: without the mnemonic's mark ("&File", "ファイル (&F)").
+inline std::string plainTitle(const QAction* action) {
+  QString t = action->text();
+  t.remove(QRegularExpression(QStringLiteral(" \\(&.\\)$")));
+  QString out;
+  for (qsizetype i = 0; i < t.size(); ++i) {
+    if (t[i] != '&') {
+      out += t[i];
+    } else if (i + 1 < t.size() && t[i + 1] == '&') {
+      out += '&';
+      ++i;
+    }
+  }
+  return out.toStdString();
+}
 
 // The state as both programs report it, with this tree's root written as "<root>" and the keys
 // that the toolkit owns taken out: the window's place on the screen and the panes' frames that
@@ -224,7 +241,7 @@ class DesktopFixture : public ::testing::Test {
     for (const std::string& title : titles) {
       found = nullptr;
       for (QAction* a : actions) {
-        if (a->text().toStdString() == title) {
+        if (plainTitle(a) == title) {
           found = a;
           break;
         }
@@ -236,7 +253,7 @@ class DesktopFixture : public ::testing::Test {
   }
   std::vector<std::string> menuBarTitles() {
     std::vector<std::string> titles;
-    for (QAction* a : main()->menuBar()->actions()) titles.push_back(a->text().toStdString());
+    for (QAction* a : main()->menuBar()->actions()) titles.push_back(plainTitle(a));
     return titles;
   }
   std::string text(const std::string& folder, const char* key) {

@@ -42,10 +42,10 @@ TEST_F(DesktopLayoutTest, EveryLanguageFitsTheWindow) {
     if (!item) {
       // The menus already speak the previous language: find the menus by position.
       QList<QAction*> bar = main()->menuBar()->actions();
-      ASSERT_EQ(bar.size(), 4);
-      QMenu* languages = bar[3]->menu()->actions()[0]->menu();
+      ASSERT_EQ(bar.size(), 5);
+      QMenu* languages = bar[4]->menu()->actions()[0]->menu();
       for (QAction* a : languages->actions())
-        if (a->text().toStdString() == c.name) item = a;
+        if (plainTitle(a) == c.name) item = a;
     }
     if (std::string(c.name) == "Português") {
       ASSERT_EQ(item, nullptr) << "the edition lists Portuguese by its catalogue name";

@@ -130,8 +130,8 @@ TEST_F(DesktopWindowTest, ScanBrowseToggleAndChooseALanguageAsAUserDoes) {
   ASSERT_NE(deutsch, nullptr);
   deutsch->trigger();
   const std::vector<std::string> german = {app().feederBenchWindow->title(),
-                                           text("de.lproj", "File"), text("de.lproj", "Window"),
-                                           text("de.lproj", "Options")};
+                                           text("de.lproj", "File"), text("de.lproj", "View"),
+                                           text("de.lproj", "Window"), text("de.lproj", "Options")};
   ASSERT_TRUE(fbtest::waitUntil([&] { return menuBarTitles() == german; }));
   EXPECT_EQ(toolbarButton(toolbar_id::kScan)->text().toStdString(), text("de.lproj", "Scan"));
   EXPECT_EQ(tree_->feederLanguage(), 5) << "the data source speaks it too";
@@ -205,9 +205,9 @@ TEST_F(DesktopWindowTest, TheChooserAndTheFeedersOwnSetupDialog) {
   language->setCurrentIndex(11);
   emit language->activated(11);
   QTest::mouseClick(setup->findChild<QPushButton*>("ok"), Qt::LeftButton);
-  const std::vector<std::string> russian = {app().feederBenchWindow->title(),
-                                            text("ru.lproj", "File"), text("ru.lproj", "Window"),
-                                            text("ru.lproj", "Options")};
+  const std::vector<std::string> russian = {
+      app().feederBenchWindow->title(), text("ru.lproj", "File"), text("ru.lproj", "View"),
+      text("ru.lproj", "Window"), text("ru.lproj", "Options")};
   ASSERT_TRUE(fbtest::waitUntil([&] { return menuBarTitles() == russian; }));
   EXPECT_EQ(app().profileLanguage, 11);
   EXPECT_EQ(tree_->feederLanguage("B.ds"), 11);

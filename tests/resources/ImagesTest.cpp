@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <algorithm>
 
 #include <fcntl.h>
 
@@ -45,6 +46,26 @@ const ImageCase kImages[] = {
     {"FitPage.png", 32},
     {"ActualPage.png", 32},
     {"FileFormat.png", 32},
+    {"Setup@2x.png", 64},
+    {"Scan@2x.png", 64},
+    {"Folder@2x.png", 64},
+    {"FitPage@2x.png", 64},
+    {"ActualPage@2x.png", 64},
+    {"FileFormat@2x.png", 64},
+    {"Floppy@2x.png", 64},
+    {"Floppy_PushDown@2x.png", 64},
+    {"CollapsePagesPanel@2x.png", 64},
+    {"CollapsePagesPanel_PushDown@2x.png", 64},
+    {"Setup@3x.png", 96},
+    {"Scan@3x.png", 96},
+    {"Folder@3x.png", 96},
+    {"FitPage@3x.png", 96},
+    {"ActualPage@3x.png", 96},
+    {"FileFormat@3x.png", 96},
+    {"Floppy@3x.png", 96},
+    {"Floppy_PushDown@3x.png", 96},
+    {"CollapsePagesPanel@3x.png", 96},
+    {"CollapsePagesPanel_PushDown@3x.png", 96},
 };
 
 std::string imagesFolder() {
@@ -89,6 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Resources, BundleImage, ::testing::ValuesIn(kImages),
                          [](const auto& info) {
                            std::string name = info.param.name;
                            name = name.substr(0, name.find('.'));
+                           std::replace(name.begin(), name.end(), '@', '_');
                            return name;
                          });
 

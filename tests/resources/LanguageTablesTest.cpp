@@ -153,7 +153,15 @@ std::vector<RequiredKeys> requiredKeys() {
                                   "PagesReceived",
                                   "Pages",
                                   "Preview",
-                                  "VersionFormat"};
+                                  "VersionFormat",
+                                  "View",
+                                  "ChooseFolder"};
+  for (const char* menu :
+       {"File",       "View",         "Window", "Options",      "Save",       "Setup",
+        "Scan",       "ChooseFolder", "Quit",   "FitPage",      "ActualPage", "SaveToggle",
+        "Minimize",   "Language",     "Others", "ShowInFinder", "About",      "Hide",
+        "HideOthers", "ShowAll",      "QuitApp"})
+    app.push_back(std::string("Mnemonic") + menu);
   for (const char* edition : {"FB", "ZFB", "Tessaline", "Nuvreth", "Qimo", "TovanexRKHarvest",
                               "TovanexRKmobileHarvest", "TovanexPocketSheetHARVEST"}) {
     for (const char* item : {"About", "Hide", "Quit"}) app.push_back(std::string(item) + edition);
@@ -161,10 +169,11 @@ std::vector<RequiredKeys> requiredKeys() {
   for (const auto& lang : kCatalogue) app.push_back(lang.displayName);
   return {
       {&kTableSets[0], app},
-      {&kTableSets[1], {"VFTitle",     "VFResolution", "VFPixelType", "VFBlackWhite",  "VFGray",
-                        "VFColor",     "VFPaperSize",  "VFA4",        "VFLetter",      "VFCustom",
-                        "VFWidth",     "VFHeight",     "VFPageCount", "VFImageFolder", "VFBrowse",
-                        "VFGenerated", "VFLanguage",   "VFOK",        "VFCancel",      "VFScan"}},
+      {&kTableSets[1],
+       {"VFTitle",     "VFResolution",  "VFPixelType",  "VFBlackWhite", "VFGray",     "VFColor",
+        "VFPaperSize", "VFA4",          "VFLetter",     "VFCustom",     "VFWidth",    "VFHeight",
+        "VFPageCount", "VFImageFolder", "VFBrowse",     "VFGenerated",  "VFLanguage", "VFOK",
+        "VFCancel",    "VFScan",        "VFFeederEmpty"}},
       {&kTableSets[2],
        {"SBTitle",       "SBDevice",      "SBSource",   "SBFlatbed", "SBFeeder",     "SBDuplex",
         "SBMode",        "SBLineart",     "SBGray",     "SBColor",   "SBResolution", "SBPaperSize",
@@ -257,7 +266,7 @@ TEST(TranslatedTables, DoNotKeepTheEnglishSentences) {
       {&kTableSets[0],
        {"NOInstallDS", "ShowNoMem", "NoDisplayImage", "NoSaveImage", "NoEnoughDiskSpace", "FitPage",
         "ActualPage", "ShowInFinder", "TipScan", "ChooseFolderTitle", "Cancel"}},
-      {&kTableSets[1], {"VFPageCount", "VFCustom", "VFGenerated", "VFCancel"}},
+      {&kTableSets[1], {"VFPageCount", "VFCustom", "VFGenerated", "VFCancel", "VFFeederEmpty"}},
       {&kTableSets[2],
        {"SBNoDevice", "SBJammed", "SBCoverOpen", "SBDeviceGone", "SBFeederEmpty", "SBBusy"}},
   };

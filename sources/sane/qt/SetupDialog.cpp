@@ -2,8 +2,8 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -47,16 +47,16 @@ SetupDialog::SetupDialog(SetupHost& host, QWidget* parent)
   cancel_->setObjectName("cancel");
   scan_ = new QPushButton(this);
   scan_->setObjectName("scan");
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(scan_);
-  buttons->addStretch();
-  buttons->addWidget(cancel_);
-  buttons->addWidget(ok_);
+  // The platform's order of the buttons, the same as the virtual feeder's dialog.
+  auto* buttons = new QDialogButtonBox(this);
+  buttons->addButton(scan_, QDialogButtonBox::ActionRole);
+  buttons->addButton(cancel_, QDialogButtonBox::RejectRole);
+  buttons->addButton(ok_, QDialogButtonBox::AcceptRole);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addWidget(message_);
-  layout->addLayout(buttons);
+  layout->addWidget(buttons);
 
   const ChoiceList languages = languageChoices(settings_.language);
   languages_ = languages.items;

@@ -1,6 +1,7 @@
 #include "sources/virtual/qt/QtSetupUi.h"
 
 #include <QApplication>
+#include <QMessageBox>
 
 #include "sources/virtual/qt/SetupDialog.h"
 
@@ -49,6 +50,17 @@ void QtSetupUi::dismiss() {
   // Later, not at once: the source may dismiss the dialog from inside one of its own handlers.
   dialog->hide();
   dialog->deleteLater();
+}
+
+void QtSetupUi::tell(const std::string& title, const std::string& message) {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  auto* box = new QMessageBox(QMessageBox::Warning, QString::fromStdString(title),
+                              QString::fromStdString(message), QMessageBox::Ok,
+                              QApplication::activeWindow());
+  box->setObjectName("feederMessage");
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setModal(false);
+  box->show();
 }
 
 std::unique_ptr<SetupUi> makeQtSetupUi() {

@@ -20,6 +20,8 @@ class QtSetupUi final : public SetupUi {
 
   bool show(SetupHost& host) override;
   void dismiss() override;
+  // A modeless message box that owns nothing of the plugin, so it may outlive the source.
+  void tell(const std::string& title, const std::string& message) override;
 
   // The dialog while it is open (tests drive it); null otherwise.
   SetupDialog* dialog() const { return dialog_.data(); }

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -155,6 +156,33 @@ TEST(SetupDialog, CancelAndClosingStoreNothingScanStoresAndTransfers) {
     EXPECT_EQ(host.finished, std::vector<SetupOutcome>{c.outcome});
     EXPECT_EQ(host.updates.size(), c.updates);
   }
+}
+
+// The buttons stand in the platform's order, as in the virtual feeder's dialog, and mirror in a
+// right-to-left language.
+TEST(SetupDialog, ButtonsStandInThePlatformsOrder) {
+  app();
+  for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    QGuiApplication::setLayoutDirection(direction);
+    FakeHost host;
+    SetupDialog dialog(host);
+    dialog.show();
+    auto* box = dialog.findChild<QDialogButtonBox*>();
+    ASSERT_NE(box, nullptr);
+    QPushButton* ok = child<QPushButton>(dialog, "ok");
+    QPushButton* cancel = child<QPushButton>(dialog, "cancel");
+    EXPECT_EQ(box->buttonRole(ok), QDialogButtonBox::AcceptRole);
+    EXPECT_EQ(box->buttonRole(cancel), QDialogButtonBox::RejectRole);
+    EXPECT_EQ(box->buttonRole(child<QPushButton>(dialog, "scan")), QDialogButtonBox::ActionRole);
+    const bool okRightOfCancel = ok->x() > cancel->x();
+    QDialogButtonBox reference;
+    QPushButton* refOk = reference.addButton("OK", QDialogButtonBox::AcceptRole);
+    QPushButton* refCancel = reference.addButton("Cancel", QDialogButtonBox::RejectRole);
+    reference.show();
+    EXPECT_EQ(okRightOfCancel, refOk->x() > refCancel->x()) << "the platform's order";
+    EXPECT_EQ(dialog.isRightToLeft(), direction == Qt::RightToLeft);
+  }
+  QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 TEST(SetupDialog, ItsOwnLanguageChangesItsTextsAtOnce) {
