@@ -90,6 +90,10 @@ void AppDelegate::addOtherOptionsItemtoMenu(const LanguageFolderRef& folder) {
       localizedText(folder, "ShowInFinder"), [this](Sender s) { showInFinder(s); }, "");
   show.setRepresentedObject(std::string("ShowInFinder"));
   show.setState(profileShowInFinder != 0 ? fb::ui::kOnState : fb::ui::kOffState);
+  fb::ui::MenuItem& searchable = submenu->addItemWithTitle(
+      localizedText(folder, "SearchablePDF"), [this](Sender s) { searchablePDF(s); }, "");
+  searchable.setRepresentedObject(std::string("SearchablePDF"));
+  searchable.setState(profileSearchablePDF != 0 ? fb::ui::kOnState : fb::ui::kOffState);
 
   auto item = std::make_shared<fb::ui::MenuItem>(localizedText(folder, "Others"), nullptr, "");
   item->setName("subMenuItemFileOption");

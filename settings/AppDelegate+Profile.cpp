@@ -25,6 +25,7 @@ profile::ProfileState stateOf(const AppDelegate& a) {
   s.profileLanguage = a.profileLanguage;
   s.supportLanguageProfileLanguage = a.supportLanguageProfileLanguage;
   s.profileShowInFinder = a.profileShowInFinder;
+  s.profileSearchablePDF = a.profileSearchablePDF;
   s.dictCurrentFolder = a.dictCurrentFolder;
   s.SelectFolderAutoDetectFlag = a.SelectFolderAutoDetectFlag;
   return s;
@@ -38,6 +39,7 @@ void apply(const profile::ProfileState& s, AppDelegate& a) {
   a.profileLanguage = s.profileLanguage;
   a.supportLanguageProfileLanguage = s.supportLanguageProfileLanguage;
   a.profileShowInFinder = s.profileShowInFinder;
+  a.profileSearchablePDF = s.profileSearchablePDF;
   a.dictCurrentFolder = s.dictCurrentFolder;
   a.SelectFolderAutoDetectFlag = s.SelectFolderAutoDetectFlag;
 }

@@ -75,6 +75,7 @@ void AppDelegate::completeMemoryXfer() {
   gBatchScaledFilePath.clear();
   gFirstPageOfBatch = true;
   gMemoryLow = false;
+  batchTextLayers.clear();
   changeThumbnailSelect = false;
   std::int32_t pageResult = 0;
   TW_UINT16 pendingCount = 0;
@@ -188,17 +189,23 @@ void AppDelegate::completeMemoryXfer() {
     fblog::intValue("pendingXfers.count", pendingCount);
     ++pagesReceived;
     presenter().batchProgress(static_cast<int>(pagesReceived));
+    joinRecognisedPages(false);
   } while (pendingCount != 0);
 
   if (pageResult == -1) twain.CallDS(DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &pending);
   TW_USERINTERFACE ui{};
   twain.DisableDS(&ui);
   twain.CloseDS();
+  // A batch cut short keeps the pages it saved, without their text layers. Either way every
+  // page's recognition is joined before its PDF is assembled.
+  if (pageResult == -1) stopTextRecognition();
+  joinRecognisedPages(true);
 
   const std::int32_t format = effectiveFormat(profileFileformatSelect);
   if (format == FILEFORMAT_MPDF || format == FILEFORMAT_MTIF) ++currentPage;
 
   auto endRun = [this] {
+    batchTextLayers.clear();
     mScanSetup = 0;
     enableToolbatItems(true);
     fblog::exit("completeMemoryXfer");
@@ -227,7 +234,7 @@ void AppDelegate::completeMemoryXfer() {
     merged = mergeTiffImage(services, p.multiImageScaleFolder() + "/");
     if (!assembled(merged, p.tmpImageTif(), gBatchScaledFilePath)) return endRun();
   } else if (format == FILEFORMAT_MPDF) {
-    std::int32_t merged = CreateMPDF(services, p.multiImageFolder() + "/");
+    std::int32_t merged = CreateMPDF(services, p.multiImageFolder() + "/", &batchTextLayers);
     const bool hadFile = fb::fm::fileExists(p.tmpImagePdf());
     if (!assembled(merged, p.tmpImagePdf(), gBatchFilePath)) return endRun();
     if (hadFile) replacePDFProducer(services, gBatchFilePath, scannerName);
