@@ -1,7 +1,8 @@
 #include "ocr/RecognitionQueue.h"
 
+#include <sched.h>
+
 #include <algorithm>
-#include <atomic>
 
 #include "ocr/TextRecognizer.h"
 
@@ -17,7 +18,11 @@ struct RecognitionQueue::Job {
 };
 
 std::size_t defaultRecognitionWorkers() {
-  const unsigned cores = std::thread::hardware_concurrency();
+  // The cores this process may run on (a container or taskset may allow fewer than there are).
+  std::size_t cores = std::thread::hardware_concurrency();
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0)
+    cores = static_cast<std::size_t>(CPU_COUNT(&set));
   return std::clamp<std::size_t>(cores, 1, 8);
 }
 

@@ -74,7 +74,7 @@ class RecognitionQueue {
   mutable std::mutex mutex_;
   std::condition_variable workAvailable_;
   std::condition_variable jobDone_;
-  std::deque<std::shared_ptr<Job>> jobs_;  // submission order, until joined
+  std::deque<std::shared_ptr<Job>> jobs_;     // submission order, until joined
   std::deque<std::shared_ptr<Job>> waiting_;  // not yet taken by a worker
   std::vector<std::thread> workers_;
   std::size_t idleWorkers_ = 0;

@@ -63,7 +63,8 @@ bool TextRecognizer::load(const std::string& language) {
     if (language == loaded_) return true;
   }
   if (!engine_->available->count(std::string(kFallbackLanguage))) return false;
-  std::string wanted = engine_->available->count(language) ? language : std::string(kFallbackLanguage);
+  std::string wanted =
+      engine_->available->count(language) ? language : std::string(kFallbackLanguage);
   if (wanted == loaded_) return true;
   if (api.Init(nullptr, wanted.c_str(), tesseract::OEM_DEFAULT) != 0) {
     fb::consolef("Text recognition: the %s data does not load; English is used", wanted.c_str());

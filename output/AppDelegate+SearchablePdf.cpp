@@ -7,14 +7,14 @@
 
 #include "app/AppDelegate.h"
 #include "log/Log.h"
+#include "ocr/PageImage.h"
+#include "ocr/RecognitionLanguage.h"
+#include "ocr/RecognitionQueue.h"
 #include "output/AppOutputServices.h"
 #include "output/FileWrite.h"
 #include "output/MetadataRewrite.h"
 #include "output/PdfAssembly.h"
 #include "platform/foundation/Console.h"
-#include "ocr/PageImage.h"
-#include "ocr/RecognitionLanguage.h"
-#include "ocr/RecognitionQueue.h"
 
 namespace {
 
@@ -43,9 +43,8 @@ std::size_t AppDelegate::pagesBeingRecognised() const {
   return textRecognition_ ? textRecognition_->outstanding() : 0;
 }
 
-void AppDelegate::recognisePageText(
-    const fb::image::Bitmap& page, double dpi,
-    std::function<void(std::optional<fb::pdf::TextLayer>)> joined) {
+void AppDelegate::recognisePageText(const fb::image::Bitmap& page, double dpi,
+                                    std::function<void(std::optional<fb::pdf::TextLayer>)> joined) {
   fblog::entry("recognisePageText");
   std::optional<ocr::PageImage> image = ocr::pageImageFor(page, dpi);
   if (!image) {

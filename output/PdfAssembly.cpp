@@ -88,13 +88,17 @@ int CreatePDF(OutputServices& services, const std::string& folder, const std::st
   return result;
 }
 
-int CreateMPDF(OutputServices& services, const std::string& folder, const TextLayers* layers) {
+int CreateMPDF(OutputServices& services, const std::string& folder) {
+  return CreateMPDF(services, folder, TextLayers{});
+}
+
+int CreateMPDF(OutputServices& services, const std::string& folder, const TextLayers& layers) {
   constexpr const char* operation = "CreateMPDF";
   fblog::entry(operation);
   int result = 1;
   try {
     fb::pdf::PdfDocument document;
-    addPages(document, operation, folder, sortArray(folderEntryNames(folder)), layers);
+    addPages(document, operation, folder, sortArray(folderEntryNames(folder)), &layers);
     fblog::intValueStatus(operation, "pageCount", static_cast<std::int64_t>(document.pageCount()));
     if (document.pageCount() > 0) result = writeDocument(document, services.paths().tmpImagePdf());
   } catch (...) {

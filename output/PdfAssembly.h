@@ -25,8 +25,9 @@ int CreatePDF(OutputServices& services, const std::string& folder, const std::st
 // The multi-page PDF: the entries of `folder` sorted by sortArray, written to the scratch
 // file TmpImage.pdf when at least one page decoded; a page whose entry has a text layer in
 // `layers` gets it. 1 written or nothing to write, -2 not written, -1 an exception.
-int CreateMPDF(OutputServices& services, const std::string& folder,
-               const TextLayers* layers = nullptr);
+int CreateMPDF(OutputServices& services, const std::string& folder, const TextLayers& layers);
+// The same without text layers.
+int CreateMPDF(OutputServices& services, const std::string& folder);
 
 // A searchable one-page PDF: the page made from `jpeg` exactly as CreatePDF makes it, with
 // `layer` over it, written atomically to `outFileName` (replacing the image-only file). 1

@@ -104,7 +104,8 @@ std::int32_t AppDelegate::saveXferDatatoMedia(fb::image::Bitmap& page, fb::image
         if (result >= 0) result = CreatePDF(services, batchFolder + "/", path);
         if (result >= 0) replacePDFProducer(services, path, scannerName);
         // The image-only file stands until the page's text layer replaces it.
-        if (result >= 0 && profileSearchablePDF != 0) recogniseOnePagePdf(page, xRes, pageFile, path);
+        if (result >= 0 && profileSearchablePDF != 0)
+          recogniseOnePagePdf(page, xRes, pageFile, path);
         break;
       }
       case FILEFORMAT_MPDF: {

@@ -2,8 +2,9 @@
 // The profile settings file: one property list inside the application bundle holding the
 // scanner model used last, the interface language of the last run and, per login user and
 // scanner model (the entry key "user/model"), the save folder, output format, language,
-// show-in-folder switch and searchable-PDF switch. It is read at start-up and written once, at termination; a write first
-// loads the file and replaces only its own keys, so unknown keys and other entries survive.
+// show-in-folder switch and searchable-PDF switch. It is read at start-up and written once, at
+// termination; a write first loads the file and replaces only its own keys, so unknown keys and
+// other entries survive.
 //
 // The operations work on ProfileState, a plain copy of the application object's settings
 // fields, so that they can be tested without it.

@@ -234,7 +234,7 @@ void AppDelegate::completeMemoryXfer() {
     merged = mergeTiffImage(services, p.multiImageScaleFolder() + "/");
     if (!assembled(merged, p.tmpImageTif(), gBatchScaledFilePath)) return endRun();
   } else if (format == FILEFORMAT_MPDF) {
-    std::int32_t merged = CreateMPDF(services, p.multiImageFolder() + "/", &batchTextLayers);
+    std::int32_t merged = CreateMPDF(services, p.multiImageFolder() + "/", batchTextLayers);
     const bool hadFile = fb::fm::fileExists(p.tmpImagePdf());
     if (!assembled(merged, p.tmpImagePdf(), gBatchFilePath)) return endRun();
     if (hadFile) replacePDFProducer(services, gBatchFilePath, scannerName);

@@ -16,7 +16,11 @@ constexpr char32_t kReplacement = 0xFFFD;
 char32_t nextCodePoint(std::string_view s, std::size_t& i) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
   const unsigned char lead = byte(i);
-  int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+  int length = lead < 0x80           ? 1
+               : (lead >> 5) == 0x6  ? 2
+               : (lead >> 4) == 0xE  ? 3
+               : (lead >> 3) == 0x1E ? 4
+                                     : 0;
   if (length == 0 || i + length > s.size()) {
     ++i;
     return length == 1 ? lead : kReplacement;
@@ -76,8 +80,8 @@ std::string textLayerContent(const TextLayer& layer, double widthPoints, double 
     if (out.empty()) out = "BT\n3 Tr\n";
     out += std::string(fontResource) + " " + pdfNumber(size) + " Tf\n";
     out += pdfNumber(scale) + " Tz\n";
-    out += "1 0 0 1 " + pdfNumber(word.left * sx) + " " + pdfNumber(heightPoints - word.bottom * sy) +
-           " Tm\n";
+    out += "1 0 0 1 " + pdfNumber(word.left * sx) + " " +
+           pdfNumber(heightPoints - word.bottom * sy) + " Tm\n";
     out += "<" + hex + "> Tj\n";
   }
   if (!out.empty()) out += "ET\n";

@@ -38,38 +38,38 @@ QPDFObjectHandle makeGlyphlessFont(QPDF& pdf) {
   for (std::size_t i = 1; i < gids.size(); i += 2) gids[i] = '\1';
   QPDFObjectHandle cidToGid = stream(pdf, std::move(gids));
 
-  QPDFObjectHandle descriptor = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary(Dict{
-      {"/Type", name("/FontDescriptor")},
-      {"/FontName", name("/GlyphLessFont")},
-      {"/Flags", integer(5)},  // fixed pitch, symbolic
-      {"/FontBBox", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
-                        integer(0), integer(0), integer(kGlyphlessAdvance), integer(1000)})},
-      {"/ItalicAngle", integer(0)},
-      {"/Ascent", integer(1000)},
-      {"/Descent", integer(0)},
-      {"/CapHeight", integer(1000)},
-      {"/StemV", integer(80)},
-      {"/FontFile2", fontFile}}));
+  QPDFObjectHandle descriptor = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary(
+      Dict{{"/Type", name("/FontDescriptor")},
+           {"/FontName", name("/GlyphLessFont")},
+           {"/Flags", integer(5)},  // fixed pitch, symbolic
+           {"/FontBBox", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
+                             integer(0), integer(0), integer(kGlyphlessAdvance), integer(1000)})},
+           {"/ItalicAngle", integer(0)},
+           {"/Ascent", integer(1000)},
+           {"/Descent", integer(0)},
+           {"/CapHeight", integer(1000)},
+           {"/StemV", integer(80)},
+           {"/FontFile2", fontFile}}));
 
   Dict systemInfo{{"/Registry", QPDFObjectHandle::newString("Adobe")},
                   {"/Ordering", QPDFObjectHandle::newString("Identity")},
                   {"/Supplement", integer(0)}};
-  QPDFObjectHandle cidFont = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary(Dict{
-      {"/Type", name("/Font")},
-      {"/Subtype", name("/CIDFontType2")},
-      {"/BaseFont", name("/GlyphLessFont")},
-      {"/CIDSystemInfo", QPDFObjectHandle::newDictionary(systemInfo)},
-      {"/FontDescriptor", descriptor},
-      {"/CIDToGIDMap", cidToGid},
-      {"/DW", integer(kGlyphlessAdvance)}}));
+  QPDFObjectHandle cidFont = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary(
+      Dict{{"/Type", name("/Font")},
+           {"/Subtype", name("/CIDFontType2")},
+           {"/BaseFont", name("/GlyphLessFont")},
+           {"/CIDSystemInfo", QPDFObjectHandle::newDictionary(systemInfo)},
+           {"/FontDescriptor", descriptor},
+           {"/CIDToGIDMap", cidToGid},
+           {"/DW", integer(kGlyphlessAdvance)}}));
 
-  return pdf.makeIndirectObject(QPDFObjectHandle::newDictionary(Dict{
-      {"/Type", name("/Font")},
-      {"/Subtype", name("/Type0")},
-      {"/BaseFont", name("/GlyphLessFont")},
-      {"/Encoding", name("/Identity-H")},
-      {"/DescendantFonts", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{cidFont})},
-      {"/ToUnicode", stream(pdf, identityToUnicodeCMap())}}));
+  return pdf.makeIndirectObject(QPDFObjectHandle::newDictionary(
+      Dict{{"/Type", name("/Font")},
+           {"/Subtype", name("/Type0")},
+           {"/BaseFont", name("/GlyphLessFont")},
+           {"/Encoding", name("/Identity-H")},
+           {"/DescendantFonts", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{cidFont})},
+           {"/ToUnicode", stream(pdf, identityToUnicodeCMap())}}));
 }
 
 }  // namespace fb::pdf

@@ -19,7 +19,8 @@ TEST(PageImage, CopiesLineArtAndGreyAndTurnsColourGrey) {
   EXPECT_EQ(grey->pixels, (std::vector<std::uint8_t>{255, 29}));
 
   // 1-bit rows padded to 4 bytes in the bitmap come out packed to 2.
-  auto lineArt = fb::image::Bitmap::create(9, 2, 1, 1, 1, 4, fb::image::ColorSpace::CalibratedWhite);
+  auto lineArt =
+      fb::image::Bitmap::create(9, 2, 1, 1, 1, 4, fb::image::ColorSpace::CalibratedWhite);
   ASSERT_TRUE(lineArt);
   const std::uint8_t bits[] = {0xF0, 0x80, 0xEE, 0xEE, 0x0F, 0x00, 0xEE, 0xEE};
   std::copy(std::begin(bits), std::end(bits), lineArt->bitmapData());

@@ -81,9 +81,8 @@ PageImage page(std::int64_t width) {
 struct Joins {
   std::vector<std::int64_t> order;
   ocr::Joined joined() {
-    return [this](std::optional<TextLayer> layer) {
-      order.push_back(layer ? layer->imageWidth : -1);
-    };
+    return
+        [this](std::optional<TextLayer> layer) { order.push_back(layer ? layer->imageWidth : -1); };
   }
 };
 

@@ -59,6 +59,20 @@ std::size_t wordsFound(const std::vector<std::string>& expected, std::vector<std
   return count;
 }
 
+// How many of `expected` occur in `found` in the same order (a greedy common subsequence).
+std::size_t wordsInOrder(const std::vector<std::string>& expected,
+                         const std::vector<std::string>& found) {
+  std::size_t count = 0;
+  auto from = found.begin();
+  for (const std::string& w : expected) {
+    auto at = std::find(from, found.end(), w);
+    if (at == found.end()) continue;
+    from = at + 1;
+    ++count;
+  }
+  return count;
+}
+
 struct FoundBox {
   double xMin, yMin, xMax, yMax;
 };
@@ -67,8 +81,8 @@ struct FoundBox {
 // reports it.
 std::multimap<std::string, FoundBox> wordBoxes(const std::string& pdf, int page) {
   std::multimap<std::string, FoundBox> boxes;
-  auto html = runTool("pdftotext -bbox -f " + std::to_string(page) + " -l " +
-                      std::to_string(page) + " " + quoted(pdf) + " -");
+  auto html = runTool("pdftotext -bbox -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                      " " + quoted(pdf) + " -");
   if (!html) return boxes;
   static const std::regex word(
       R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
@@ -110,6 +124,12 @@ class SearchablePdf : public e2e::CliFixture {
     EXPECT_GE(found * 100, expected.size() * 95)
         << found << " of " << expected.size() << " words on page " << page << ":\n"
         << *text;
+    // The words stand in the file in reading order (the raw text follows the file's order).
+    auto raw = runTool("pdftotext -raw -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                       " " + quoted(pdf) + " -");
+    ASSERT_TRUE(raw);
+    const std::size_t ordered = wordsInOrder(expected, wordsOf(*raw));
+    EXPECT_GE(ordered * 100, expected.size() * 95) << ordered << " in order:\n" << *raw;
   }
 
   // A few words' boxes against where the page drew them.
@@ -210,8 +230,7 @@ TEST_F(SearchablePdf, OptionOffWritesTheFilesAsWithoutIt) {
     const std::string bytes = fbtest::readFile(plain + "/Scan_00001.pdf");
     EXPECT_EQ(bytes, fbtest::readFile(toggled + "/Scan_00001.pdf")) << "format " << format;
     EXPECT_EQ(bytes.find("/Font"), std::string::npos) << "format " << format;
-    EXPECT_EQ(runTool("pdftotext " + quoted(plain + "/Scan_00001.pdf") + " -").value_or("x"),
-              "\f");
+    EXPECT_EQ(runTool("pdftotext " + quoted(plain + "/Scan_00001.pdf") + " -").value_or("x"), "\f");
   }
 }
 
@@ -236,6 +255,24 @@ TEST_F(SearchablePdf, OptionIsRememberedPerUserAndModel) {
   EXPECT_TRUE(stored);
   CliRun bad = run("feederbench-cli-e2", {"ocr", "maybe"});
   EXPECT_EQ(bad.status, 2);
+}
+
+TEST_F(SearchablePdf, BatchCutShortKeepsItsPagesWithoutWaitingForTheirText) {
+  for (const char* name : {"page2.png", "page3.png"})
+    fs::copy_file(pages_ + "/page1.png", pages_ + "/" + name);
+  feeder({{"PixelType", std::int64_t(1)}});
+  // The second page fails as if nothing could be written: the batch stops after it, and so
+  // does the recognition of the first page.
+  CliRun r = run("feederbench-cli-e2",
+                 {"ocr", "on", "format", "3", "folder", out_ + "/Scan", "scan", "state"},
+                 {{"FEEDERBENCH_TEST_PAGE_FAULTS", "2:-1"}});
+  EXPECT_RAN(r);
+  EXPECT_EQ(r.alerts(), (std::vector<std::string>{"NoSaveImage", "ShowNoMem"}));
+  ASSERT_EQ(names(out_), std::vector<std::string>{"Scan_00001.pdf"});
+  expectValidPdf(out_ + "/Scan_00001.pdf", 1);
+  const std::vector<int> counts = r.lastState()["presenter"]["recognitionCounts"];
+  ASSERT_FALSE(counts.empty());
+  EXPECT_EQ(counts.back(), 0);
 }
 
 TEST_F(SearchablePdf, ProducerIsPatchedInTheEditionsThatStateTheScanner) {

@@ -36,9 +36,9 @@ const std::vector<std::vector<std::string>>& textPageLines() {
   return lines;
 }
 
-TextPage writeTextPage(const std::string& path) {
+TextPage writeTextPage(const std::string& path, int height) {
   ensureGuiApplication();
-  TextPage page{2480, 1100, {}};
+  TextPage page{2480, height, {}};
   QImage image(page.width, page.height, QImage::Format_RGB32);
   image.fill(QColor(250, 245, 215));
   image.setDotsPerMeterX(11812);  // 300.02 dpi: read back as 300, not 299.9994
@@ -50,8 +50,11 @@ TextPage writeTextPage(const std::string& path) {
     painter.setFont(font);
     painter.setPen(QColor(20, 30, 120));
     const QFontMetrics metrics(font);
-    int baseline = 200;
-    for (const auto& line : textPageLines()) {
+    constexpr int kLineHeight = 150;
+    const auto& lines = textPageLines();
+    for (int baseline = 200, i = 0; baseline + 2 * kLineHeight <= page.height;
+         baseline += kLineHeight, ++i) {
+      const auto& line = lines[static_cast<std::size_t>(i) % lines.size()];
       int x = 150;
       for (const std::string& word : line) {
         const QString text = QString::fromStdString(word);
@@ -61,7 +64,6 @@ TextPage writeTextPage(const std::string& path) {
                               baseline + ink.bottom() + 1});
         x += metrics.horizontalAdvance(text + " ");
       }
-      baseline += 150;
     }
   }
   image.save(QString::fromStdString(path), "PNG");

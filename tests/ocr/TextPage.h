@@ -22,8 +22,9 @@ struct TextPage {
 // The page's words, line by line.
 const std::vector<std::vector<std::string>>& textPageLines();
 
-// Draws the page into a PNG file at `path` (300 dpi stated); the words and where they stand.
-// Needs no display: Qt draws off screen.
-TextPage writeTextPage(const std::string& path);
+// Draws the page into a PNG file at `path` (300 dpi stated), 2480 pixels wide (A4) and
+// `height` high, the lines repeated as often as they fit; the words and where they stand. Needs
+// no display: Qt draws off screen.
+TextPage writeTextPage(const std::string& path, int height = 1100);
 
 }  // namespace ocrtest
