@@ -69,20 +69,32 @@ std::string textLayerContent(const TextLayer& layer, double widthPoints, double 
   if (layer.imageWidth <= 0 || layer.imageHeight <= 0) return "";
   const double sx = widthPoints / static_cast<double>(layer.imageWidth);
   const double sy = heightPoints / static_cast<double>(layer.imageHeight);
+  // The horizontal scaling that makes `units` glyphs of the font at `size` span `width`.
+  const auto stretch = [](double width, double units, double size) {
+    return 100.0 * width / (units * size * kGlyphlessAdvance / 1000.0);
+  };
   std::string out;
-  for (const TextWord& word : layer.words) {
+  for (std::size_t i = 0; i < layer.words.size(); ++i) {
+    const TextWord& word = layer.words[i];
     const std::string hex = utf16Hex(word.text);
     const double units = static_cast<double>(hex.size() / 4);
     const double width = (word.right - word.left) * sx;
     const double size = (word.bottom - word.top) * sy;
     if (units == 0 || !(width > 0) || !(size > 0) || !std::isfinite(width + size)) continue;
-    const double scale = 100.0 * width / (units * size * kGlyphlessAdvance / 1000.0);
     if (out.empty()) out = "BT\n3 Tr\n";
     out += std::string(fontResource) + " " + pdfNumber(size) + " Tf\n";
-    out += pdfNumber(scale) + " Tz\n";
+    out += pdfNumber(stretch(width, units, size)) + " Tz\n";
     out += "1 0 0 1 " + pdfNumber(word.left * sx) + " " +
            pdfNumber(heightPoints - word.bottom * sy) + " Tm\n";
     out += "<" + hex + "> Tj\n";
+    // A space over the gap to the next word of the line, so that copied and extracted text
+    // has its blanks; the word's own run keeps its box.
+    if (i + 1 < layer.words.size()) {
+      const TextWord& next = layer.words[i + 1];
+      const double gap = (next.left - word.right) * sx;
+      if (next.top == word.top && next.bottom == word.bottom && gap > 0 && std::isfinite(gap))
+        out += pdfNumber(stretch(gap, 1, size)) + " Tz\n<0020> Tj\n";
+    }
   }
   if (!out.empty()) out += "ET\n";
   return out;

@@ -21,7 +21,8 @@ inline constexpr int kGlyphlessAdvance = 500;
 // "BT 3 Tr … ET" for the words of `layer` on a page of the given size in points, with the font
 // named `fontResource` ("/FbText"); "" when no word has text and a box. Each word becomes one
 // text run: font size the box height, baseline at the box's bottom, Tz fitting it to the box
-// width. Numbers never follow the locale.
+// width; a word followed by another of its line (same top and bottom) is followed by a space
+// stretched over the gap. Numbers never follow the locale.
 std::string textLayerContent(const TextLayer& layer, double widthPoints, double heightPoints,
                              std::string_view fontResource);
 

@@ -52,13 +52,15 @@ TEST(TextLayer, EachWordIsPlacedAndStretchedToItsBox) {
   layer.words.push_back({"", 0, 0, 10, 10});            // no text
   layer.words.push_back({"flat", 400, 100, 400, 200});  // no width
   layer.words.push_back({"a", 500, 450, 510, 500});     // at the page's foot
+  layer.words.push_back({"b", 530, 450, 540, 500});     // the same line, 2 points further
   EXPECT_EQ(fb::pdf::textLayerContent(layer, 100, 50, "/F"),
             "BT\n3 Tr\n"
             "/F 10 Tf\n200 Tz\n1 0 0 1 10 30 Tm\n<00480069> Tj\n"
-            "/F 5 Tf\n40 Tz\n1 0 0 1 50 0 Tm\n<0061> Tj\n"
+            "/F 5 Tf\n40 Tz\n1 0 0 1 50 0 Tm\n<0061> Tj\n80 Tz\n<0020> Tj\n"
+            "/F 5 Tf\n40 Tz\n1 0 0 1 53 0 Tm\n<0062> Tj\n"
             "ET\n");
   layer.words.erase(layer.words.begin());
-  layer.words.pop_back();
+  layer.words.erase(layer.words.begin() + 2, layer.words.end());
   EXPECT_EQ(fb::pdf::textLayerContent(layer, 100, 50, "/F"), "");
   EXPECT_EQ(fb::pdf::textLayerContent(TextLayer{}, 100, 50, "/F"), "");
 }
@@ -84,7 +86,9 @@ TEST(TextLayer, GlyphlessFontIsAWellFormedTrueType) {
     EXPECT_LE(offset + length, font.size()) << tag;
     std::uint32_t tableSum = 0;
     for (std::size_t i = offset; i < offset + ((length + 3) & ~3u); i += 4) tableSum += u32(i);
-    if (tag != "head") EXPECT_EQ(tableSum, u32(entry + 4)) << tag;
+    if (tag != "head") {
+      EXPECT_EQ(tableSum, u32(entry + 4)) << tag;
+    }
   }
   EXPECT_EQ(previous, "post");
 }
@@ -112,7 +116,7 @@ TEST(TextLayer, PageWithALayerIsSearchableAndOneWithoutIsUnchanged) {
   ASSERT_TRUE(plainBytes && emptyBytes && searchableBytes);
   EXPECT_EQ(*emptyBytes, *plainBytes);
   const std::string bytes(searchableBytes->begin(), searchableBytes->end());
-  EXPECT_EQ(bytes.find("/Font"), bytes.rfind("/Font"));  // the font once, not per page
+  EXPECT_EQ(bytes.find("/Type0"), bytes.rfind("/Type0"));  // the font once, not per page
   // The producer keeps its indirect layout for the in-place rewrite.
   EXPECT_NE(bytes.find("/Producer "), std::string::npos);
 
