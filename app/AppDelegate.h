@@ -387,4 +387,7 @@ class AppDelegate : public fb::ui::WindowDelegate {
   std::shared_ptr<ocr::RecognitionQueue> textRecognition_;
   fb::ui::Window* window_ = nullptr;
   bool terminated_ = false;
+  // Set when the select-source window was cancelled: the main window never showed, so the
+  // stored profile is left as it is (termination would otherwise store an empty save folder).
+  bool keepStoredProfile_ = false;
 };

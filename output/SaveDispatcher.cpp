@@ -91,18 +91,20 @@ std::int32_t AppDelegate::saveXferDatatoMedia(fb::image::Bitmap& page, fb::image
         break;
       case FILEFORMAT_JPG:
         result = saveAsJpegWithName(services, orgImage, kImageTypeJPEG, path,
-                                    createFolerprofileFolderName, static_cast<int>(xDpi));
+                                    createFolerprofileFolderName, static_cast<int>(xDpi),
+                                    static_cast<int>(yDpi));
         if (result >= 0) replaceExifInfo(services, path, scannerName);
         break;
       case FILEFORMAT_GIF:
         result = saveAsJpegWithName(services, orgImage, kImageTypeGIF, path,
-                                    createFolerprofileFolderName, static_cast<int>(xDpi));
+                                    createFolerprofileFolderName, static_cast<int>(xDpi),
+                                    static_cast<int>(yDpi));
         break;
       case FILEFORMAT_PDF: {
         // The batch folder holds this one page only: the page number is not advanced.
         const std::string pageFile = batchPageName(batchFolder, currentMultiPage, ".jpg");
         result = saveAsJpegWithName(services, orgImage, kImageTypeJPEG, pageFile, scratchVolume,
-                                    static_cast<int>(xDpi));
+                                    static_cast<int>(xDpi), static_cast<int>(yDpi));
         if (result >= 0) result = CreatePDF(services, batchFolder + "/", path);
         if (result >= 0) replacePDFProducer(services, path, scannerName);
         // The image-only file stands until the page's text layer replaces it.
@@ -116,7 +118,7 @@ std::int32_t AppDelegate::saveXferDatatoMedia(fb::image::Bitmap& page, fb::image
         if (gBatchFilePath.empty()) gBatchFilePath = path;
         const std::string pageFile = batchPageName(batchFolder, currentMultiPage, ".jpg");
         result = saveAsJpegWithName(services, orgImage, kImageTypeJPEG, pageFile, scratchVolume,
-                                    static_cast<int>(xDpi));
+                                    static_cast<int>(xDpi), static_cast<int>(yDpi));
         if (result < 0) break;
         if (profileSearchablePDF != 0) recogniseMultiPagePdfPage(page, xRes, pageFile);
         ++currentMultiPage;
@@ -124,14 +126,15 @@ std::int32_t AppDelegate::saveXferDatatoMedia(fb::image::Bitmap& page, fb::image
       }
       case FILEFORMAT_TIF:
         result = saveAsJpegWithName(services, orgImage, kImageTypeTIFF, path,
-                                    createFolerprofileFolderName, static_cast<int>(xDpi));
+                                    createFolerprofileFolderName, static_cast<int>(xDpi),
+                                    static_cast<int>(yDpi));
         if (result >= 0) replaceExifInfo(services, path, scannerName);
         break;
       case FILEFORMAT_MTIF: {
         if (gBatchFilePath.empty()) gBatchFilePath = path;
         const std::string pageFile = batchPageName(batchFolder, currentMultiPage, ".tif");
         result = saveAsJpegWithName(services, orgImage, kImageTypeTIFF, pageFile, scratchVolume,
-                                    static_cast<int>(xDpi));
+                                    static_cast<int>(xDpi), static_cast<int>(yDpi));
         if (result < 0) break;
         replaceExifInfo(services, pageFile, scannerName);
         if (gBatchScaledFilePath.empty()) {
@@ -145,7 +148,8 @@ std::int32_t AppDelegate::saveXferDatatoMedia(fb::image::Bitmap& page, fb::image
       }
       case FILEFORMAT_PNG:
         result = saveAsJpegWithName(services, orgImage, kImageTypePNG, path,
-                                    createFolerprofileFolderName, static_cast<int>(xDpi));
+                                    createFolerprofileFolderName, static_cast<int>(xDpi),
+                                    static_cast<int>(yDpi));
         break;
     }
   }
