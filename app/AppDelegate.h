@@ -11,6 +11,8 @@
 
 #include <any>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +23,7 @@
 #include "l10n/LanguageCatalogue.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/graphics/Geometry.h"
+#include "platform/pdf/TextLayer.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/twain/TwainTypes.h"
 #include "platform/ui/Controls.h"
@@ -38,6 +41,10 @@ class MainWindowDelegates;  // the page list's and split view's data source and 
 class InterfaceResource;
 class SourceChooserTables;
 class ZvOutputLog;
+
+namespace ocr {
+class RecognitionQueue;
+}  // namespace ocr
 
 namespace fb::image {
 class Bitmap;
@@ -147,6 +154,31 @@ class AppDelegate : public fb::ui::WindowDelegate {
   void showNoEnoughDiskSpaceMessage();
   std::int32_t checkFreeDiskSpace(std::int64_t bytes, const std::string& volumePath);
 
+  // ---- Searchable PDF (output/AppDelegate+SearchablePdf.cpp) -----------------------------
+  // Options > Others > Searchable PDF: switches profileSearchablePDF and its check mark.
+  void searchablePDF(Sender sender);
+  // Hands a saved page's picture to text recognition in the interface language; `joined`
+  // receives its text layer (nullopt: none) on the main thread, pages in the order handed over.
+  // Waits for the oldest page first when as many pages as there are workers wait already.
+  void recognisePageText(const fb::image::Bitmap& page, double dpi,
+                         std::function<void(std::optional<fb::pdf::TextLayer>)> joined);
+  // The two PDF formats' pages: the one-page PDF at `pdfPath`, made from the page file
+  // `jpegFile`, is written again with its text layer when the page is joined; a page of the
+  // multi-page PDF leaves its layer in batchTextLayers under the name of its page file.
+  void recogniseOnePagePdf(const fb::image::Bitmap& page, double dpi, const std::string& jpegFile,
+                           const std::string& pdfPath);
+  void recogniseMultiPagePdfPage(const fb::image::Bitmap& page, double dpi,
+                                 const std::string& jpegFile);
+  // Joins the pages whose recognition is done; with `wait`, every page handed over, reporting
+  // how many are left meanwhile.
+  void joinRecognisedPages(bool wait);
+  // Ends the recognition of every page handed over so far; those pages keep no text layer, and
+  // their joins come at once. What a Stop command calls (main thread, like every command; the
+  // queue's own stop() may also be called from another thread).
+  void stopTextRecognition();
+  // Pages handed to recognition and not yet joined.
+  std::size_t pagesBeingRecognised() const;
+
   // ---- Settings and languages (settings/, l10n/) -----------------------------------------
   void ReadDefaultScannerName();
   void ReadUISettingForLastLanguage();
@@ -237,6 +269,8 @@ class AppDelegate : public fb::ui::WindowDelegate {
   std::string saveImageName;
   std::string createFolerprofileFolderName;
   std::string scannerName;
+  // The text layers of the multi-page PDF of the running batch, by page file name.
+  std::map<std::string, fb::pdf::TextLayer> batchTextLayers;
 
   // Page-path list and page list.
   std::vector<std::string> imageFilePath;
@@ -271,6 +305,8 @@ class AppDelegate : public fb::ui::WindowDelegate {
 
   // Settings.
   std::int32_t profileShowInFinder = 0;
+  // 1: PDF pages get an invisible text layer from text recognition.
+  std::int32_t profileSearchablePDF = 0;
   std::optional<fb::plist::Dictionary> dictCurrentFolder;
   bool SelectFolderAutoDetectFlag = false;
 
@@ -349,6 +385,8 @@ class AppDelegate : public fb::ui::WindowDelegate {
   std::unique_ptr<ZvOutputLog> outputLog_;
   std::unique_ptr<InterfaceResource> interface_;
   std::unique_ptr<SourceChooserTables> chooserTables_;
+  // Made with the first page to recognise; its workers end with the application object.
+  std::shared_ptr<ocr::RecognitionQueue> textRecognition_;
   fb::ui::Window* window_ = nullptr;
   bool terminated_ = false;
   // Set when the select-source window was cancelled: the main window never showed, so the

@@ -101,6 +101,11 @@ void AppDelegate::addOtherOptionsItemtoMenu(const LanguageFolderRef& folder) {
   show.setRepresentedObject(std::string("ShowInFinder"));
   show.setState(profileShowInFinder != 0 ? fb::ui::kOnState : fb::ui::kOffState);
   show.setMnemonic(menuMnemonic(folder, "MnemonicShowInFinder"));
+  fb::ui::MenuItem& searchable = submenu->addItemWithTitle(
+      localizedText(folder, "SearchablePDF"), [this](Sender s) { searchablePDF(s); }, "");
+  searchable.setRepresentedObject(std::string("SearchablePDF"));
+  searchable.setState(profileSearchablePDF != 0 ? fb::ui::kOnState : fb::ui::kOffState);
+  searchable.setMnemonic(menuMnemonic(folder, "MnemonicSearchablePDF"));
 
   auto item = std::make_shared<fb::ui::MenuItem>(localizedText(folder, "Others"), nullptr, "");
   item->setName("subMenuItemFileOption");

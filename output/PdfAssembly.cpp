@@ -17,8 +17,15 @@ namespace {
 // Adds the image file at `path` as the page at `index`; false when it does not decode.
 bool insertImagePage(fb::pdf::PdfDocument& document, std::size_t index, const std::string& path) {
   auto source = fb::image::ImageSource::open(path);
-  if (!source || source->count() == 0) return false;
-  auto properties = source->propertiesAt(0);
+  return source && insertImageSourcePage(document, index, *source);
+}
+
+}  // namespace
+
+bool insertImageSourcePage(fb::pdf::PdfDocument& document, std::size_t index,
+                           const fb::image::ImageSource& source) {
+  if (source.count() == 0) return false;
+  auto properties = source.propertiesAt(0);
   if (!properties || properties->pixelWidth <= 0 || properties->pixelHeight <= 0) return false;
   const double width =
       pointsForResolution(properties->pixelWidth, properties->dpiWidth.value_or(72));
@@ -26,16 +33,18 @@ bool insertImagePage(fb::pdf::PdfDocument& document, std::size_t index, const st
       pointsForResolution(properties->pixelHeight, properties->dpiHeight.value_or(72));
 
   // A JPEG goes in as its own bytes: the pixels are never decoded or encoded again.
-  if (source->format() == fb::image::Format::JPEG &&
-      document.insertJpegPage(index, source->bytes(), width, height))
+  if (source.format() == fb::image::Format::JPEG &&
+      document.insertJpegPage(index, source.bytes(), width, height))
     return true;
 
-  auto bitmap = source->bitmapAt(0);
+  auto bitmap = source.bitmapAt(0);
   if (!bitmap) return false;
   fb::pdf::RawPixels pixels{bitmap->bitmapData(), bitmap->pixelsWide(), bitmap->pixelsHigh(),
                             bitmap->bitsPerPixel(), bitmap->bytesPerRow()};
   return document.insertRawPage(index, pixels, width, height);
 }
+
+namespace {
 
 // -2 only when the disk is short of space; a folder that cannot be written (read-only, missing,
 // a file) is -1, so that the user is not told to free space that is there.
@@ -54,10 +63,14 @@ int crashed(OutputServices& services, const char* operation, std::exception_ptr 
 }
 
 void addPages(fb::pdf::PdfDocument& document, const char* operation, const std::string& folder,
-              const std::vector<std::string>& names) {
+              const std::vector<std::string>& names, const TextLayers* layers = nullptr) {
   for (const std::string& name : names) {
-    if (!insertImagePage(document, document.pageCount(), entryPath(folder, name)))
+    if (!insertImagePage(document, document.pageCount(), entryPath(folder, name))) {
       fblog::event(operation, "initWithContentsOfFile continue");
+    } else if (layers) {
+      if (auto layer = layers->find(name); layer != layers->end())
+        document.setTextLayer(document.pageCount() - 1, layer->second);
+    }
   }
 }
 
@@ -79,16 +92,41 @@ int CreatePDF(OutputServices& services, const std::string& folder, const std::st
 }
 
 int CreateMPDF(OutputServices& services, const std::string& folder) {
+  return CreateMPDF(services, folder, TextLayers{});
+}
+
+int CreateMPDF(OutputServices& services, const std::string& folder, const TextLayers& layers) {
   constexpr const char* operation = "CreateMPDF";
   fblog::entry(operation);
   int result = 1;
   try {
     fb::pdf::PdfDocument document;
-    addPages(document, operation, folder, sortArray(folderEntryNames(folder)));
+    addPages(document, operation, folder, sortArray(folderEntryNames(folder)), &layers);
     fblog::intValueStatus(operation, "pageCount", static_cast<std::int64_t>(document.pageCount()));
     if (document.pageCount() > 0) result = writeDocument(document, services.paths().tmpImagePdf());
   } catch (...) {
     result = crashed(services, operation, std::current_exception());
+  }
+  fblog::exit(operation);
+  return result;
+}
+
+int CreateSearchablePDF(const std::vector<std::uint8_t>& jpeg, const fb::pdf::TextLayer& layer,
+                        const std::string& outFileName) {
+  constexpr const char* operation = "CreateSearchablePDF";
+  fblog::entry(operation);
+  int result = -1;
+  try {
+    fb::pdf::PdfDocument document;
+    auto source = fb::image::ImageSource::openData(jpeg);
+    if (source && insertImageSourcePage(document, 0, *source)) {
+      document.setTextLayer(0, layer);
+      result = writeDocument(document, outFileName);
+    }
+  } catch (...) {
+    reportException(std::current_exception());
+    fblog::event(operation, "--Crash--");
+    result = -1;
   }
   fblog::exit(operation);
   return result;

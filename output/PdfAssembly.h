@@ -4,9 +4,18 @@
 // file states, rounded up). JPEG files are embedded as they are; other images are stored
 // losslessly. Entries that do not decode as an image are skipped.
 
+#include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "output/OutputServices.h"
+#include "platform/image/ImageSource.h"
+#include "platform/pdf/PdfDocument.h"
+#include "platform/pdf/TextLayer.h"
+
+// Text layers of a searchable multi-page PDF, by the entry name of their page's image file.
+using TextLayers = std::map<std::string, fb::pdf::TextLayer>;
 
 // The one-page PDF: every decodable entry of `folder`, in listing order, written to
 // `outFileName` (also when no page decoded). 1 written, -2 not written, -1 an exception
@@ -14,6 +23,19 @@
 int CreatePDF(OutputServices& services, const std::string& folder, const std::string& outFileName);
 
 // The multi-page PDF: the entries of `folder` sorted by sortArray, written to the scratch
-// file TmpImage.pdf when at least one page decoded. 1 written or nothing to write, -2 not
-// written, -1 an exception.
+// file TmpImage.pdf when at least one page decoded; a page whose entry has a text layer in
+// `layers` gets it. 1 written or nothing to write, -2 not written, -1 an exception.
+int CreateMPDF(OutputServices& services, const std::string& folder, const TextLayers& layers);
+// The same without text layers.
 int CreateMPDF(OutputServices& services, const std::string& folder);
+
+// A searchable one-page PDF: the page made from `jpeg` exactly as CreatePDF makes it, with
+// `layer` over it, written atomically to `outFileName` (replacing the image-only file). 1
+// written, -2 not written, -1 the bytes make no page or an exception.
+int CreateSearchablePDF(const std::vector<std::uint8_t>& jpeg, const fb::pdf::TextLayer& layer,
+                        const std::string& outFileName);
+
+// Adds the image of `source` as the page at `index`, sized by the resolution its file states;
+// false when it does not decode.
+bool insertImageSourcePage(fb::pdf::PdfDocument& document, std::size_t index,
+                           const fb::image::ImageSource& source);

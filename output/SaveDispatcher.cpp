@@ -102,22 +102,28 @@ std::int32_t AppDelegate::saveXferDatatoMedia(fb::image::Bitmap& page, fb::image
         break;
       case FILEFORMAT_PDF: {
         // The batch folder holds this one page only: the page number is not advanced.
-        result = saveAsJpegWithName(services, orgImage, kImageTypeJPEG,
-                                    batchPageName(batchFolder, currentMultiPage, ".jpg"),
-                                    scratchVolume, static_cast<int>(xDpi), static_cast<int>(yDpi));
+        const std::string pageFile = batchPageName(batchFolder, currentMultiPage, ".jpg");
+        result = saveAsJpegWithName(services, orgImage, kImageTypeJPEG, pageFile, scratchVolume,
+                                    static_cast<int>(xDpi), static_cast<int>(yDpi));
         if (result >= 0) result = CreatePDF(services, batchFolder + "/", path);
         if (result >= 0) replacePDFProducer(services, path, scannerName);
+        // The image-only file stands until the page's text layer replaces it.
+        if (result >= 0 && profileSearchablePDF != 0)
+          recogniseOnePagePdf(page, xRes, pageFile, path);
         break;
       }
-      case FILEFORMAT_MPDF:
+      case FILEFORMAT_MPDF: {
         // The batch's first page names the file; a batch that did not start at page number 1
         // (one the source started from its own dialog) still gets its file.
         if (gBatchFilePath.empty()) gBatchFilePath = path;
-        result = saveAsJpegWithName(services, orgImage, kImageTypeJPEG,
-                                    batchPageName(batchFolder, currentMultiPage, ".jpg"),
-                                    scratchVolume, static_cast<int>(xDpi), static_cast<int>(yDpi));
-        if (result >= 0) ++currentMultiPage;
+        const std::string pageFile = batchPageName(batchFolder, currentMultiPage, ".jpg");
+        result = saveAsJpegWithName(services, orgImage, kImageTypeJPEG, pageFile, scratchVolume,
+                                    static_cast<int>(xDpi), static_cast<int>(yDpi));
+        if (result < 0) break;
+        if (profileSearchablePDF != 0) recogniseMultiPagePdfPage(page, xRes, pageFile);
+        ++currentMultiPage;
         break;
+      }
       case FILEFORMAT_TIF:
         result = saveAsJpegWithName(services, orgImage, kImageTypeTIFF, path,
                                     createFolerprofileFolderName, static_cast<int>(xDpi),

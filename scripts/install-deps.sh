@@ -27,6 +27,15 @@ PACKAGES=(
   # the Debian package and its checks (dpkg-shlibdeps, lintian, AppStream, desktop entry);
   # util-linux's setpriv plays an ordinary user in the shared-installation tests
   dpkg-dev lintian appstream desktop-file-utils util-linux
+  # text recognition of searchable PDF pages, and the command-line recogniser the benchmark
+  # compares with
+  libtesseract-dev tesseract-ocr
+  # recognition data: English, and every interface language the delivered edition (2) offers:
+  # Chinese (traditional, simplified), Korean, German, French, Spanish, Italian, Russian,
+  # Portuguese, Turkish
+  tesseract-ocr-eng tesseract-ocr-chi-tra tesseract-ocr-chi-sim tesseract-ocr-kor
+  tesseract-ocr-deu tesseract-ocr-fra tesseract-ocr-spa tesseract-ocr-ita tesseract-ocr-rus
+  tesseract-ocr-por tesseract-ocr-tur
 )
 
 if [ "$(id -u)" -ne 0 ]; then

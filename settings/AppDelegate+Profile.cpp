@@ -26,6 +26,7 @@ profile::ProfileState stateOf(const AppDelegate& a) {
   s.profileLanguage = a.profileLanguage;
   s.supportLanguageProfileLanguage = a.supportLanguageProfileLanguage;
   s.profileShowInFinder = a.profileShowInFinder;
+  s.profileSearchablePDF = a.profileSearchablePDF;
   s.dictCurrentFolder = a.dictCurrentFolder;
   s.SelectFolderAutoDetectFlag = a.SelectFolderAutoDetectFlag;
   return s;
@@ -39,6 +40,7 @@ void apply(const profile::ProfileState& s, AppDelegate& a) {
   a.profileLanguage = s.profileLanguage;
   a.supportLanguageProfileLanguage = s.supportLanguageProfileLanguage;
   a.profileShowInFinder = s.profileShowInFinder;
+  a.profileSearchablePDF = s.profileSearchablePDF;
   a.dictCurrentFolder = s.dictCurrentFolder;
   a.SelectFolderAutoDetectFlag = s.SelectFolderAutoDetectFlag;
 }

@@ -78,6 +78,7 @@ void readUISetting(const ProfileFile& file, const std::string& key, ProfileState
       state.supportLanguageProfileLanguage =
           l10n::positionInList(edition.supportedLanguage, state.profileLanguage, 0);
     state.profileShowInFinder = 0;
+    state.profileSearchablePDF = 0;
     return;
   }
 
@@ -92,6 +93,8 @@ void readUISetting(const ProfileFile& file, const std::string& key, ProfileState
     state.profileFileformatSelect = fileFormatFromProfile(*format);
   if (auto language = int32For(*entry, kLanguage)) applyLanguage(*language, state, edition);
   if (auto show = int32For(*entry, kShowInFinder)) state.profileShowInFinder = *show;
+  if (auto searchable = int32For(*entry, kSearchablePDF))
+    state.profileSearchablePDF = *searchable != 0 ? 1 : 0;
 }
 
 Dictionary profileForSave(Dictionary existing, const std::string& key, const ProfileState& state) {
@@ -104,6 +107,7 @@ Dictionary profileForSave(Dictionary existing, const std::string& key, const Pro
   entry[kFileFormat] = Value(state.profileFileformatSelect);
   entry[kLanguage] = Value(state.profileLanguage);
   entry[kShowInFinder] = Value(state.profileShowInFinder);
+  entry[kSearchablePDF] = Value(state.profileSearchablePDF);
   existing[key] = Value(std::move(entry));
   return existing;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The profile settings file: one property list inside the application bundle holding the
 // scanner model used last, the interface language of the last run and, per login user and
-// scanner model (the entry key "user/model"), the save folder, output format, language and
-// show-in-folder switch. It is read at start-up and written once, at termination; a write first
-// loads the file and replaces only its own keys, so unknown keys and other entries survive.
+// scanner model (the entry key "user/model"), the save folder, output format, language,
+// show-in-folder switch and searchable-PDF switch. It is read at start-up and written once, at
+// termination; a write first loads the file and replaces only its own keys, so unknown keys and
+// other entries survive.
 //
 // The operations work on ProfileState, a plain copy of the application object's settings
 // fields, so that they can be tested without it.
@@ -23,6 +24,8 @@ inline constexpr const char* kLanguage = "Language";
 inline constexpr const char* kSavePath = "SavePath";
 inline constexpr const char* kFileFormat = "FileFormat";
 inline constexpr const char* kShowInFinder = "ShowInFinder";
+// Newer than the others: a version that does not know it carries it over unchanged.
+inline constexpr const char* kSearchablePDF = "SearchablePDF";
 
 // Highest output-format code (0 BMP ... 7 PNG).
 inline constexpr std::int32_t kLastFileFormat = 7;
@@ -49,6 +52,7 @@ struct ProfileState {
   std::int32_t profileLanguage = 0;
   std::int32_t supportLanguageProfileLanguage = 0;
   std::int32_t profileShowInFinder = 0;
+  std::int32_t profileSearchablePDF = 0;  // 0 or 1
   std::optional<fb::plist::Dictionary> dictCurrentFolder;
   bool SelectFolderAutoDetectFlag = false;
 };

@@ -90,6 +90,7 @@ void AppDelegate::completeMemoryXfer() {
   fb::fm::removeItem(p.tmpImageTif());
   gFirstPageOfBatch = true;
   gMemoryLow = false;
+  batchTextLayers.clear();
   changeThumbnailSelect = false;
   // -1 once memory ran out for a page: the batch stops at the next page.
   std::int32_t pageResult = 0;
@@ -215,12 +216,17 @@ void AppDelegate::completeMemoryXfer() {
     fblog::intValue("pendingXfers.count", pendingCount);
     ++pagesReceived;
     presenter().batchProgress(static_cast<int>(pagesReceived));
+    joinRecognisedPages(false);
   } while (pendingCount != 0 && stop != BatchStop::SaveFailed);
 
   if (stop != BatchStop::None) twain.CallDS(DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &pending);
   TW_USERINTERFACE ui{};
   twain.DisableDS(&ui);
   twain.CloseDS();
+  // A batch cut short keeps the pages it saved, without their text layers. Either way every
+  // page's recognition is joined before its PDF is assembled.
+  if (stop != BatchStop::None) stopTextRecognition();
+  joinRecognisedPages(true);
 
   const std::int32_t format = effectiveFormat(profileFileformatSelect);
   const bool multiPage = format == FILEFORMAT_MPDF || format == FILEFORMAT_MTIF;
@@ -229,6 +235,7 @@ void AppDelegate::completeMemoryXfer() {
   if (multiPage && pagesSaved > 0) ++currentPage;
 
   auto endRun = [this] {
+    batchTextLayers.clear();
     mScanSetup = 0;
     enableToolbatItems(true);
     fblog::exit("completeMemoryXfer");
@@ -280,7 +287,7 @@ void AppDelegate::completeMemoryXfer() {
     merged = mergeTiffImage(services, p.multiImageScaleFolder() + "/");
     if (!assembled(merged, p.tmpImageTif(), gBatchScaledFilePath)) return endRun();
   } else if (format == FILEFORMAT_MPDF && pagesSaved > 0) {
-    std::int32_t merged = CreateMPDF(services, p.multiImageFolder() + "/");
+    std::int32_t merged = CreateMPDF(services, p.multiImageFolder() + "/", batchTextLayers);
     const bool hadFile = fb::fm::fileExists(p.tmpImagePdf());
     if (!assembled(merged, p.tmpImagePdf(), gBatchFilePath)) return endRun();
     if (hadFile) replacePDFProducer(services, gBatchFilePath, scannerName);

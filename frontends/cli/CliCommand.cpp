@@ -15,7 +15,7 @@ namespace {
 
 const std::set<std::string> kPlainWords = {"scan",           "setup", "save",  "fit",   "actual",
                                            "show-in-finder", "about", "state", "close", "quit"};
-const std::set<std::string> kTextWords = {"folder", "choose-folder", "language"};
+const std::set<std::string> kTextWords = {"folder", "choose-folder", "language", "ocr"};
 const std::set<std::string> kNumberWords = {"format", "select"};
 
 std::optional<std::int64_t> parseNumber(const std::string& text) {
@@ -116,6 +116,8 @@ std::optional<CliCommand> parseCliCommand(const std::vector<std::string>& args,
       command.actions.push_back({word, "", 0});
     } else if (kTextWords.count(word)) {
       if (!argument(value)) return fail(word + " needs a text");
+      if (word == "ocr" && value != "on" && value != "off")
+        return fail("ocr needs on or off, not \"" + value + "\"");
       command.actions.push_back({word, value, 0});
     } else if (kNumberWords.count(word)) {
       if (!argument(value)) return fail(word + " needs a number");
@@ -150,6 +152,7 @@ Actions:
   select ROW           select row ROW of the page list
   language NAME        choose NAME (as the menu shows it) in Options > Language
   show-in-finder       Options > Others > the show-in-folder item
+  ocr on|off           Options > Others > Searchable PDF, chosen when it is not already so
   about                the About item
   state                print the ui state as one JSON object on one line
   close                close the main window

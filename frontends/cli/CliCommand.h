@@ -19,7 +19,7 @@ enum CliStatus : int {
 
 struct CliAction {
   // The word: "scan", "setup", "format", "folder", "choose-folder", "save", "fit", "actual",
-  // "select", "language", "show-in-finder", "about", "state", "close", "quit".
+  // "select", "language", "show-in-finder", "ocr", "about", "state", "close", "quit".
   std::string word;
   // The word's argument, if it takes one.
   std::string text;

@@ -13,15 +13,23 @@
 
 namespace {
 
-// The item of the Options > Others submenu that switches the show-in-folder option.
-fb::ui::MenuItem* showInFinderItem(const AppDelegate& app) {
+// The item of the Options > Others submenu that carries `tag`.
+fb::ui::MenuItem* otherOptionItem(const AppDelegate& app, const std::string& tag) {
   if (!app.subMenuItemFileOption || !app.subMenuItemFileOption->submenu()) return nullptr;
   const fb::ui::Menu& others = *app.subMenuItemFileOption->submenu();
   for (const auto& item : others.items()) {
-    const auto* tag = std::any_cast<std::string>(&item->representedObject());
-    if (tag && *tag == "ShowInFinder") return item.get();
+    const auto* carried = std::any_cast<std::string>(&item->representedObject());
+    if (carried && *carried == tag) return item.get();
   }
-  return others.itemAtIndex(0);
+  return nullptr;
+}
+
+// The item that switches the show-in-folder option.
+fb::ui::MenuItem* showInFinderItem(const AppDelegate& app) {
+  if (fb::ui::MenuItem* item = otherOptionItem(app, "ShowInFinder")) return item;
+  return app.subMenuItemFileOption && app.subMenuItemFileOption->submenu()
+             ? app.subMenuItemFileOption->submenu()->itemAtIndex(0)
+             : nullptr;
 }
 
 class Performer {
@@ -79,6 +87,14 @@ class Performer {
       }
     } else if (w == "show-in-finder") {
       if (fb::ui::MenuItem* item = showInFinderItem(app_)) item->activate();
+    } else if (w == "ocr") {
+      // The item is chosen only when its check mark differs, as a user would.
+      fb::ui::MenuItem* item = otherOptionItem(app_, "SearchablePDF");
+      if (!item) {
+        refused(a, "Options > Others has no Searchable PDF item");
+      } else if ((item->state() == fb::ui::kOnState) != (a.text == "on")) {
+        item->activate();
+      }
     } else if (w == "about") {
       if (app_.systemAbout) app_.systemAbout->activate();
     } else if (w == "state") {
@@ -88,6 +104,7 @@ class Performer {
                             {"aboutPanels", presenter_.countCalls("about")},
                             {"messageBoxes", presenter_.countCalls("messageBox")},
                             {"openPanels", presenter_.countCalls("openPanel")},
+                            {"recognitionCounts", presenter_.recognitionCounts()},
                             {"cursor", presenter_.cursor().imagePath}};
       out_ << state.dump() << '\n' << std::flush;
     } else if (w == "close") {

@@ -103,6 +103,7 @@ json fields(const AppDelegate& a) {
   f["profileFileformatSelect"] = a.profileFileformatSelect;
   f["profileLanguage"] = a.profileLanguage;
   f["profileShowInFinder"] = a.profileShowInFinder;
+  f["profileSearchablePDF"] = a.profileSearchablePDF;
   f["profileFolderName"] = a.profileFolderName;
   f["scannerName"] = a.scannerName;
   f["currentPage"] = a.currentPage;

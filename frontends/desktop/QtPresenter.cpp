@@ -243,8 +243,21 @@ void QtPresenter::performApplicationCommand(const std::string& command) {
 }
 
 void QtPresenter::batchProgress(int pagesReceived) {
-  if (hooks_.showProgress)
-    hooks_.showProgress(withArgument(text("PagesReceived"), QString::number(pagesReceived)));
+  pagesReceived_ = pagesReceived;
+  showBatchProgress();
+}
+
+void QtPresenter::recognitionProgress(int pagesBeingRecognised) {
+  pagesBeingRecognised_ = pagesBeingRecognised;
+  showBatchProgress();
+}
+
+void QtPresenter::showBatchProgress() {
+  QString line = withArgument(text("PagesReceived"), QString::number(pagesReceived_));
+  if (pagesBeingRecognised_ > 0) {
+    line += '\n' + withArgument(text("PagesRecognising"), QString::number(pagesBeingRecognised_));
+  }
+  if (hooks_.showProgress) hooks_.showProgress(line);
   if (hooks_.setBatchRunning) hooks_.setBatchRunning(true);
   {
     // Drawing only: no input, and nothing of the program's own runs meanwhile.

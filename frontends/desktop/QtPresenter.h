@@ -56,6 +56,7 @@ class QtPresenter final : public fb::ui::Presenter {
   void activateIgnoringOtherApps() override;
   void performApplicationCommand(const std::string& command) override;
   void batchProgress(int pagesReceived) override;
+  void recognitionProgress(int pagesBeingRecognised) override;
 
   // The About panel while it is shown (tests look at it).
   QDialog* aboutPanel() const { return about_.data(); }
@@ -67,6 +68,8 @@ class QtPresenter final : public fb::ui::Presenter {
 
  private:
   QString text(const char* key) const;
+  // Shows the received and recognising counts and lets the window repaint.
+  void showBatchProgress();
   QWidget* parentWidget() const;
 
   fb::QtRunLoop& loop_;
@@ -75,6 +78,9 @@ class QtPresenter final : public fb::ui::Presenter {
   QPointer<QDialog> about_;
   std::function<void(QDialog&)> observer_;
   std::string qtLanguage_;
+  // The batch's progress so far, shown in one line each.
+  int pagesReceived_ = 0;
+  int pagesBeingRecognised_ = 0;
   struct Translators;
   std::unique_ptr<Translators> translators_;
 };

@@ -12,6 +12,8 @@
 
 #include "platform/pdf/JpegHeader.h"
 #include "platform/pdf/PdfNumber.h"
+#include "platform/pdf/TextLayerContent.h"
+#include "platform/pdf/TextLayerFont.h"
 
 namespace fb::pdf {
 
@@ -25,6 +27,7 @@ struct PdfDocument::Page {
   bool invertedCmyk = false;
   double widthPoints = 0;
   double heightPoints = 0;
+  TextLayer text;
 };
 
 namespace {
@@ -135,12 +138,19 @@ bool PdfDocument::insertRawPage(std::size_t index, const RawPixels& pixels, doub
   return true;
 }
 
+bool PdfDocument::setTextLayer(std::size_t index, TextLayer layer) {
+  if (index >= pages_.size()) return false;
+  pages_[index].text = std::move(layer);
+  return true;
+}
+
 std::optional<Bytes> PdfDocument::write(std::string* error) const {
   try {
     QPDF pdf;
     pdf.setSuppressWarnings(true);
     pdf.emptyPDF();
     QPDFPageDocumentHelper pageTree(pdf);
+    QPDFObjectHandle textFont;  // made with the first page that has text
 
     for (const Page& page : pages_) {
       std::map<std::string, QPDFObjectHandle> imageKeys{
@@ -169,11 +179,18 @@ std::optional<Bytes> PdfDocument::write(std::string* error) const {
 
       const std::string w = pdfNumber(page.widthPoints);
       const std::string h = pdfNumber(page.heightPoints);
-      QPDFObjectHandle contents = pdf.newStream("q\n" + w + " 0 0 " + h + " 0 0 cm\n/Im0 Do\nQ\n");
+      const std::string text =
+          textLayerContent(page.text, page.widthPoints, page.heightPoints, "/FbText");
+      QPDFObjectHandle contents =
+          pdf.newStream("q\n" + w + " 0 0 " + h + " 0 0 cm\n/Im0 Do\nQ\n" + text);
 
       std::map<std::string, QPDFObjectHandle> xobjects{{"/Im0", image}};
       std::map<std::string, QPDFObjectHandle> resources{
           {"/XObject", QPDFObjectHandle::newDictionary(xobjects)}};
+      if (!text.empty()) {
+        if (!textFont.isInitialized()) textFont = makeGlyphlessFont(pdf);
+        resources["/Font"] = QPDFObjectHandle::newDictionary({{"/FbText", textFont}});
+      }
       std::map<std::string, QPDFObjectHandle> pageKeys{
           {"/Type", QPDFObjectHandle::newName("/Page")},
           {"/MediaBox", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{

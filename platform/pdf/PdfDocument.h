@@ -11,6 +11,7 @@
 //   and object N is written as "N 0 obj" LF "(" text ")". The in-place producer rewrite relies
 //   on this layout. The text is at least kMinProducerLength bytes and holds no parenthesis or
 //   backslash, so that it is written literally.
+// - A text layer adds one shared glyph-less font and, after the image, text in render mode 3.
 // - Written without object streams and with a deterministic ID: the same pages give the same
 //   bytes. Numbers never follow the user's locale.
 // - No exception leaves this interface: failures are false or nullopt with a message.
@@ -20,6 +21,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/pdf/TextLayer.h"
 
 namespace fb::pdf {
 
@@ -54,6 +57,11 @@ class PdfDocument {
                       std::string* error = nullptr);
   bool insertRawPage(std::size_t index, const RawPixels& pixels, double widthPoints,
                      double heightPoints, std::string* error = nullptr);
+
+  // Puts an invisible text layer over the page at `index` (see TextLayer.h); false when there
+  // is no such page. A page without one, or with a layer of no words, is written exactly as
+  // before: no font, no text operators.
+  bool setTextLayer(std::size_t index, TextLayer layer);
 
   std::size_t pageCount() const;
   const std::string& producer() const { return producer_; }

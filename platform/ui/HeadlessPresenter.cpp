@@ -72,6 +72,11 @@ void HeadlessPresenter::performApplicationCommand(const std::string& command) {
   calls_.push_back({"command", command});
 }
 
+void HeadlessPresenter::recognitionProgress(int pagesBeingRecognised) {
+  if (recognitionCounts_.empty() || recognitionCounts_.back() != pagesBeingRecognised)
+    recognitionCounts_.push_back(pagesBeingRecognised);
+}
+
 void HeadlessPresenter::queueOpenPanelAnswer(std::optional<std::vector<std::string>> answer) {
   openPanelAnswers_.push_back(std::move(answer));
 }

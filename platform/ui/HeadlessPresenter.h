@@ -37,6 +37,8 @@ class HeadlessPresenter final : public Presenter {
   void setApplicationIconImage(const std::string& name) override;
   void activateIgnoringOtherApps() override;
   void performApplicationCommand(const std::string& command) override;
+  // Records each new count of pages being recognised.
+  void recognitionProgress(int pagesBeingRecognised) override;
 
   // Script.
   void setAlertHandler(std::function<void(const Alert&)> handler) { alertHandler_ = handler; }
@@ -55,6 +57,8 @@ class HeadlessPresenter final : public Presenter {
   const Cursor& cursor() const { return cursor_; }
   const std::string& applicationIcon() const { return icon_; }
   int modalSessions() const { return modalSessions_; }
+  // The counts recognitionProgress reported, each change once, in order.
+  const std::vector<int>& recognitionCounts() const { return recognitionCounts_; }
   int countCalls(const std::string& kind) const;
 
  private:
@@ -71,6 +75,7 @@ class HeadlessPresenter final : public Presenter {
   Cursor cursor_;
   std::string icon_;
   int modalSessions_ = 0;
+  std::vector<int> recognitionCounts_;
 };
 
 }  // namespace fb::ui

@@ -88,6 +88,10 @@ class Presenter {
   // progress. Only drawing may happen here: no user input is handled and no command starts.
   // Front ends without a window do nothing.
   virtual void batchProgress(int pagesReceived) {}
+  // Text recognition runs beside the batch: after each page, and while the batch waits for
+  // recognition at its end, it reports how many pages are still being recognised (0 when all
+  // are done). Drawing only, as with batchProgress.
+  virtual void recognitionProgress(int pagesBeingRecognised) {}
 };
 
 }  // namespace fb::ui

@@ -42,7 +42,7 @@ std::vector<std::vector<Entry>> menus(const std::string& brand) {
        {"LabelSave", "MnemonicSaveToggle"}},
       {{"Minimize", "MnemonicMinimize"}},
       {{"Language", "MnemonicLanguage"}, {"Others", "MnemonicOthers"}},
-      {{"ShowInFinder", "MnemonicShowInFinder"}},
+      {{"ShowInFinder", "MnemonicShowInFinder"}, {"SearchablePDF", "MnemonicSearchablePDF"}},
       {{nullptr, "MnemonicAbout"},
        {nullptr, "MnemonicHide"},
        {"HideOthers", "MnemonicHideOthers"},

@@ -28,6 +28,7 @@ TEST_F(CliTest, HelpListsEveryWordAndMarksTheTestOptions) {
                            "select ROW",
                            "language NAME",
                            "show-in-finder",
+                           "ocr on|off",
                            "about",
                            "state",
                            "close",

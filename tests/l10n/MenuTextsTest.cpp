@@ -61,6 +61,7 @@ const std::map<std::string, std::string> kGerman = {
     {"Language", "Sprache"},
     {"Others", "Weitere Optionen"},
     {"ShowInFinder", "Ordner nach dem Scannen zeigen"},
+    {"SearchablePDF", "Durchsuchbares PDF"},
     {"AboutZFB", "Über ZFB"},
     {"HideZFB", "ZFB ausblenden"},
     {"QuitZFB", "ZFB beenden"},
@@ -180,16 +181,31 @@ TEST_F(MenuTexts, OptionsMenuHasExactlyTheTwoSubmenus) {
     EXPECT_EQ(checkedPositions(), std::vector<int>{positionOf(5)});
 
     ASSERT_NE(others->submenu(), nullptr);
-    ASSERT_EQ(others->submenu()->numberOfItems(), 1);
+    ASSERT_EQ(others->submenu()->numberOfItems(), 2);
     fb::ui::MenuItem* show = others->submenu()->itemAtIndex(0);
     EXPECT_EQ(show->title(), "Ordner nach dem Scannen zeigen");
     EXPECT_EQ(std::any_cast<std::string>(show->representedObject()), "ShowInFinder");
     EXPECT_EQ(show->state(), kOnState);
     EXPECT_TRUE(show->hasAction());
+    fb::ui::MenuItem* searchable = others->submenu()->itemAtIndex(1);
+    EXPECT_EQ(searchable->title(), "Durchsuchbares PDF");
+    EXPECT_EQ(std::any_cast<std::string>(searchable->representedObject()), "SearchablePDF");
+    EXPECT_EQ(searchable->state(), kOffState);  // off unless chosen
+    EXPECT_TRUE(searchable->hasAction());
   }
   app->profileShowInFinder = 0;
+  app->profileSearchablePDF = 1;
   app->initialApplicationUserInterface();
-  EXPECT_EQ(app->fileMenuLanguage->itemAtIndex(1)->submenu()->itemAtIndex(0)->state(), kOffState);
+  fb::ui::Menu* others = app->fileMenuLanguage->itemAtIndex(1)->submenu();
+  EXPECT_EQ(others->itemAtIndex(0)->state(), kOffState);
+  EXPECT_EQ(others->itemAtIndex(1)->state(), kOnState);
+  // Choosing it switches the option and its check mark back and forth.
+  others->itemAtIndex(1)->activate();
+  EXPECT_EQ(app->profileSearchablePDF, 0);
+  EXPECT_EQ(others->itemAtIndex(1)->state(), kOffState);
+  others->itemAtIndex(1)->activate();
+  EXPECT_EQ(app->profileSearchablePDF, 1);
+  EXPECT_EQ(others->itemAtIndex(1)->state(), kOnState);
 }
 
 TEST_F(MenuTexts, TranslatedDisplayNameLosesItsCheckMark) {

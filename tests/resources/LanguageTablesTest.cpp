@@ -117,6 +117,8 @@ std::vector<RequiredKeys> requiredKeys() {
                                   "Language",
                                   "Others",
                                   "ShowInFinder",
+                                  "SearchablePDF",
+                                  "PagesRecognising",
                                   "SelectScannerModel",
                                   "ScannerModel",
                                   "OK",
@@ -265,7 +267,8 @@ TEST(TranslatedTables, DoNotKeepTheEnglishSentences) {
   const std::vector<std::pair<const TableSet*, std::vector<std::string>>> sentences = {
       {&kTableSets[0],
        {"NOInstallDS", "ShowNoMem", "NoDisplayImage", "NoSaveImage", "NoEnoughDiskSpace", "FitPage",
-        "ActualPage", "ShowInFinder", "TipScan", "ChooseFolderTitle", "Cancel"}},
+        "ActualPage", "ShowInFinder", "SearchablePDF", "PagesRecognising", "TipScan",
+        "ChooseFolderTitle", "Cancel"}},
       {&kTableSets[1], {"VFPageCount", "VFCustom", "VFGenerated", "VFCancel", "VFFeederEmpty"}},
       {&kTableSets[2],
        {"SBNoDevice", "SBJammed", "SBCoverOpen", "SBDeviceGone", "SBFeederEmpty", "SBBusy"}},

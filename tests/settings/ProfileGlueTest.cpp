@@ -68,6 +68,7 @@ TEST_F(SettingsGlue, StartUpLoadsThenTerminationSavesTheFieldText) {
                         {"FileFormat", 0},
                         {"Language", 2},
                         {"ShowInFinder", 1},
+                        {"SearchablePDF", 0},
                         {"Mine", 4}}));
 }
 

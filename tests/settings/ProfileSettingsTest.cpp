@@ -84,6 +84,7 @@ TEST_P(FirstRun, DefaultsWhenThereIsNoFile) {
   ProfileState s;
   s.supportLanguageProfileLanguage = 9;  // must be replaced, not kept
   s.profileShowInFinder = 1;
+  s.profileSearchablePDF = 1;
   s.dictCurrentFolder = Dictionary{};
   profile::readUISettingForLastLanguage(ProfileFile{}, s, c.edition, detect.fn());
   EXPECT_EQ(s.profileLanguage, c.language);
@@ -94,6 +95,7 @@ TEST_P(FirstRun, DefaultsWhenThereIsNoFile) {
     EXPECT_EQ(s.supportLanguageProfileLanguage, c.position);
   }
   EXPECT_EQ(s.profileShowInFinder, 0);
+  EXPECT_EQ(s.profileSearchablePDF, 0);  // off by default
   EXPECT_FALSE(s.dictCurrentFolder);
   EXPECT_TRUE(s.SelectFolderAutoDetectFlag);
   EXPECT_FALSE(s.profileFolderName);
@@ -135,7 +137,8 @@ TEST(ProfileSettings, EntryReplacesTheFieldsItHolds) {
   Dictionary entry{{"SavePath", "/home/alice/Scans/Batch"},
                    {"FileFormat", 4},
                    {"Language", "8"},  // numeric text reads leniently
-                   {"ShowInFinder", 1}};
+                   {"ShowInFinder", 1},
+                   {"SearchablePDF", 7}};  // any value but 0 is on
   ProfileFile file = loaded({{"Language", 1}, {"alice/FS 300", entry}});
   ProfileState s;
   s.supportLanguageProfileLanguage = 3;
@@ -148,6 +151,7 @@ TEST(ProfileSettings, EntryReplacesTheFieldsItHolds) {
   EXPECT_EQ(s.profileLanguage, 8);
   EXPECT_EQ(s.supportLanguageProfileLanguage, 7);
   EXPECT_EQ(s.profileShowInFinder, 1);
+  EXPECT_EQ(s.profileSearchablePDF, 1);
   ASSERT_TRUE(s.dictCurrentFolder);
   EXPECT_EQ(*s.dictCurrentFolder, entry);
 }
@@ -238,6 +242,7 @@ TEST_F(ProfileSave, RoundTripKeepsUnknownKeysAndOtherUsers) {
   s.profileLanguage = 5;
   s.profileFileformatSelect = 6;
   s.profileShowInFinder = 1;
+  s.profileSearchablePDF = 1;
   s.profileFolderName = savefolder::savePathForProfile("/Users/alice/Scans/");
   ASSERT_TRUE(profile::saveProfile(path, "alice/FS 300", s));
 
@@ -247,11 +252,9 @@ TEST_F(ProfileSave, RoundTripKeepsUnknownKeysAndOtherUsers) {
   EXPECT_EQ(fb::plist::integerFor(*root, "Language"), 5);
   EXPECT_EQ(*fb::plist::find(*root, "Window"), Value(Dictionary{{"x", 1.5}}));
   EXPECT_EQ(*fb::plist::dictionaryFor(*root, "bob/FS 300"), bobEntry);
-  Dictionary expected{{"Extra", true},
-                      {"SavePath", "/Users/alice/Scans/Image"},
-                      {"FileFormat", 6},
-                      {"Language", 5},
-                      {"ShowInFinder", 1}};
+  Dictionary expected{{"Extra", true},     {"SavePath", "/Users/alice/Scans/Image"},
+                      {"FileFormat", 6},   {"Language", 5},
+                      {"ShowInFinder", 1}, {"SearchablePDF", 1}};
   EXPECT_EQ(*fb::plist::dictionaryFor(*root, "alice/FS 300"), expected);
 
   // Read back, the same user finds what was saved.
@@ -268,6 +271,7 @@ TEST_F(ProfileSave, RoundTripKeepsUnknownKeysAndOtherUsers) {
   EXPECT_EQ(back.profileLanguage, 5);
   EXPECT_EQ(back.supportLanguageProfileLanguage, 4);
   EXPECT_EQ(back.profileShowInFinder, 1);
+  EXPECT_EQ(back.profileSearchablePDF, 1);
 }
 
 TEST_F(ProfileSave, EmptyTextIsSavedAsEmptySavePath) {
