@@ -8,20 +8,21 @@
 #include "output/ExceptionReport.h"
 #include "output/FileWrite.h"
 #include "output/FolderEntries.h"
-#include "platform/image/Encoders.h"
+#include "platform/image/Codec.h"
 #include "platform/image/ImageSource.h"
 
 namespace {
 
 struct DecodedPages {
   std::vector<std::unique_ptr<fb::image::Bitmap>> bitmaps;
-  std::vector<fb::image::TiffPage> pages;
+  std::vector<fb::image::EncodePage> pages;
 };
 
 int writeMerged(OutputServices& services, const DecodedPages& decoded) {
   if (decoded.pages.empty()) return -2;  // nothing decoded: there are no bytes to write
   std::string error;
-  auto bytes = fb::image::encodeTiff(decoded.pages, fb::image::TiffCompression::LZW, &error);
+  auto bytes = fb::image::encode(fb::image::Format::TIFF, decoded.pages,
+                                 {.compression = fb::image::TiffCompression::LZW}, &error);
   if (!bytes) throw ImageEncodingError(error);
   return writeFileAtomically(services.paths().tmpImageTif(), bytes->data(), bytes->size()) ==
                  WriteStatus::Written

@@ -13,6 +13,8 @@
 #include <memory>
 #include <sstream>
 
+#include "platform/foundation/BinaryPlistText.h"
+
 namespace fb::plist {
 
 namespace {
@@ -89,7 +91,8 @@ Value fromNode(plist_t node, int depth) {
       Array arr;
       uint32_t n = plist_array_get_size(node);
       arr.reserve(n);
-      for (uint32_t i = 0; i < n; ++i) arr.push_back(fromNode(plist_array_get_item(node, i), depth + 1));
+      for (uint32_t i = 0; i < n; ++i)
+        arr.push_back(fromNode(plist_array_get_item(node, i), depth + 1));
       return Value(std::move(arr));
     }
     case PLIST_DICT:
@@ -178,6 +181,7 @@ std::optional<double> Value::real() const {
 
 std::optional<Dictionary> parseDictionary(const std::string& bytes) {
   if (bytes.empty() || bytes.size() > 0xFFFFFFFFu) return std::nullopt;
+  if (binaryPlistHasNulText(bytes)) return std::nullopt;
   plist_t root = nullptr;
   plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
   PlistPtr holder(root);
