@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -130,9 +132,13 @@ plist_t toNode(const Value& v) {
         } else if constexpr (std::is_same_v<T, Data>) {
           return plist_new_data(reinterpret_cast<const char*>(x.data()), x.size());
         } else if constexpr (std::is_same_v<T, Date>) {
-          double whole = std::floor(x.secondsSince2001);
+          // The file holds whole seconds in 32 bits; a date beyond them (or no number at all)
+          // is kept at the nearest one it can hold instead of overflowing the conversion.
+          double seconds = std::isnan(x.secondsSince2001) ? 0.0 : x.secondsSince2001;
+          seconds = std::clamp(seconds, double(INT32_MIN), double(INT32_MAX));
+          double whole = std::floor(seconds);
           return plist_new_date(static_cast<int32_t>(whole),
-                                static_cast<int32_t>((x.secondsSince2001 - whole) * 1e6));
+                                static_cast<int32_t>((seconds - whole) * 1e6));
         } else if constexpr (std::is_same_v<T, Array>) {
           plist_t arr = plist_new_array();
           for (const auto& item : x) {

@@ -24,6 +24,8 @@ using pixel::Rgb;
 // A 12-bit LZW code stands for at most 4096 pixels (narrower codes for fewer), so a byte of
 // image data holds fewer than 4096 * 8 / 12 of them: a frame that claims more lies.
 constexpr std::uint64_t kLzwPixelsPerByte = 2731;
+// The canvas a frame may leave white whatever its data: a page of 8000 x 8000 pixels.
+constexpr std::uint64_t kFreeCanvasPixels = std::uint64_t(1) << 26;
 
 struct Reader {
   const std::vector<std::uint8_t>* bytes = nullptr;
@@ -108,10 +110,18 @@ bool readToFirstFrame(GifFileType* gif, Frame& f, std::string* error) {
     if (f.width <= 0 || f.height <= 0) return fail(error, "GIF: the image has no pixels");
     const auto* reader = static_cast<const Reader*>(gif->UserData);
     const std::uint64_t data = reader->bytes->size() - reader->position;
-    if (std::uint64_t(f.width) * std::uint64_t(f.height) > data * kLzwPixelsPerByte + 4096)
+    const std::uint64_t holdable = data * kLzwPixelsPerByte + 4096;
+    if (std::uint64_t(f.width) * std::uint64_t(f.height) > holdable)
       return fail(error, "GIF: " + std::to_string(data) + " bytes of image data cannot hold " +
                              std::to_string(f.width) + " x " + std::to_string(f.height) +
                              " pixels");
+    // White around a small frame costs no data, so a few bytes could ask for gigabytes of it:
+    // beyond kFreeCanvasPixels the canvas, too, must be one the data could have filled.
+    const std::uint64_t canvas = std::uint64_t(f.screenW) * std::uint64_t(f.screenH);
+    if (canvas > kFreeCanvasPixels && canvas > holdable)
+      return fail(error, "GIF: " + std::to_string(data) + " bytes of image data cannot fill a " +
+                             std::to_string(f.screenW) + " x " + std::to_string(f.screenH) +
+                             " screen");
     return true;
   }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -40,8 +41,13 @@ TEST(PropertyList, IntegersAreReadLeniently) {
   struct Case {
     Value value;
     std::optional<std::int64_t> expected;
-  } cases[] = {{Value(12), 12}, {Value("12"), 12}, {Value(" 7x"), 7}, {Value("abc"), 0},
-               {Value(3.9), 3}, {Value(true), 1}, {Value(Dictionary{}), std::nullopt}};
+  } cases[] = {{Value(12), 12},
+               {Value("12"), 12},
+               {Value(" 7x"), 7},
+               {Value("abc"), 0},
+               {Value(3.9), 3},
+               {Value(true), 1},
+               {Value(Dictionary{}), std::nullopt}};
   for (const auto& c : cases) EXPECT_EQ(c.value.integer(), c.expected);
 }
 
@@ -63,4 +69,24 @@ TEST(PropertyList, FailedWriteLeavesTheOldFile) {
   ASSERT_TRUE(writeDictionaryFile(file, Dictionary{{"A", 1}}));
   EXPECT_FALSE(writeDictionaryFile((dir.path / "no/such/dir/x.plist").string(), Dictionary{}));
   EXPECT_EQ(integerFor(*readDictionaryFile(file), "A"), 1);
+}
+
+TEST(PropertyList, DatesBeyondThe32BitSecondsAreWrittenAtTheNearestOne) {
+  // A date read from a binary file can lie outside what the written form holds (found by
+  // fuzz_plist); writing it must neither overflow nor lose the rest of the file.
+  const struct {
+    double given, written;
+  } cases[] = {
+      {-3e9, -2147483648.0}, {1e12, 2147483647.0}, {std::nan(""), 0.0}, {-86400.0, -86400.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    auto back = parseDictionary(toXml(Dictionary{{"When", Date{c.given}}, {"Next", 1}}));
+    ASSERT_TRUE(back);
+    const Value* when = find(*back, "When");
+    ASSERT_TRUE(when);
+    const Date* date = std::get_if<Date>(&when->storage());
+    ASSERT_TRUE(date);
+    EXPECT_NEAR(date->secondsSince2001, c.written, 1e-6);
+    EXPECT_EQ(integerFor(*back, "Next"), 1);
+  }
 }

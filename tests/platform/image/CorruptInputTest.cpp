@@ -233,6 +233,8 @@ const Case kCases[] = {
      [] { return gifClaiming(1, 1, 65535, 65535); }, true},
     {"GIF whose data cannot hold a 20000 x 20000 frame", Format::GIF,
      [] { return gifClaiming(20000, 20000, 20000, 20000); }, true},
+    {"GIF of 30 bytes whose 1 x 1 frame asks for a 20000 x 20000 white screen", Format::GIF,
+     [] { return gifClaiming(20000, 20000, 1, 1); }, true},
 };
 
 // A sound file of each format, from which the damaged cases above are made.
