@@ -5,7 +5,7 @@
 namespace fb::plist {
 namespace {
 
-// A big-endian unsigned number of `size` bytes at `at`; nullopt-like false when out of range.
+// A big-endian unsigned number of `size` bytes at `at`; false when it lies outside the bytes.
 bool readNumber(std::string_view b, std::uint64_t at, unsigned size, std::uint64_t& out) {
   if (size == 0 || size > 8 || at > b.size() || b.size() - at < size) return false;
   out = 0;
@@ -25,14 +25,16 @@ bool binaryPlistHasNulText(std::string_view b) {
   if (offsetSize == 0 || offsetSize > 8 || count > b.size()) return false;
   for (std::uint64_t i = 0; i < count; ++i) {
     std::uint64_t at = 0;
-    if (!readNumber(b, table + i * offsetSize, offsetSize, at) || at >= b.size()) return false;
+    if (!readNumber(b, table + i * offsetSize, offsetSize, at)) return false;  // no table
+    // An object that cannot be read is left to libplist, which may still read the others.
+    if (at >= b.size()) continue;
     const auto marker = static_cast<std::uint8_t>(b[at]);
     if (marker >> 4 != 0x6) continue;  // not a UTF-16 string
     std::uint64_t units = marker & 0x0F, start = at + 1;
     if (units == 0x0F) {  // the length follows as an integer object of 2^n bytes
-      if (start >= b.size() || static_cast<std::uint8_t>(b[start]) >> 4 != 0x1) return false;
+      if (start >= b.size() || static_cast<std::uint8_t>(b[start]) >> 4 != 0x1) continue;
       const unsigned size = 1u << (static_cast<std::uint8_t>(b[start]) & 0x03);
-      if (!readNumber(b, start + 1, size, units)) return false;
+      if (!readNumber(b, start + 1, size, units)) continue;
       start += 1 + size;
     }
     if (start > b.size() || (b.size() - start) / 2 < units) continue;  // libplist refuses it

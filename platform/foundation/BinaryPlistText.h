@@ -8,7 +8,8 @@
 namespace fb::plist {
 
 // True when `bytes` is a binary property list ("bplist00") with a UTF-16 string object that
-// holds a U+0000 code unit. A malformed file gives false: libplist itself then refuses it.
+// holds a U+0000 code unit. A file without a readable trailer and offset table gives false, and
+// objects that cannot be read are passed over: libplist itself then judges them.
 bool binaryPlistHasNulText(std::string_view bytes);
 
 }  // namespace fb::plist
