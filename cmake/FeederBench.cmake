@@ -15,6 +15,12 @@ if(FEEDERBENCH_SANITIZE)
   target_link_options(fb_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+if(FEEDERBENCH_FUZZ)
+  # Coverage for libFuzzer in every library the fuzz targets link; the targets add the
+  # fuzzer's own main (fuzz/CMakeLists.txt).
+  target_compile_options(fb_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+
 # Where the build lays out the application bundle and the data-source bundles.
 set(FB_BUNDLE_DIR "${PROJECT_BINARY_DIR}/FeederBench.app" CACHE INTERNAL "")
 set(FB_SOURCES_BUILD_DIR "${PROJECT_BINARY_DIR}/TWAIN Data Sources" CACHE INTERNAL "")

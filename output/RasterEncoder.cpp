@@ -23,21 +23,27 @@ double resolutionForPoints(std::int64_t pixels, double points) {
 std::optional<fb::image::Bytes> encodeForImageType(const fb::image::Bitmap& bitmap,
                                                    unsigned imageType, double dpiX, double dpiY,
                                                    std::string* error) {
+  fb::image::Format format;
   switch (imageType) {
-    case kImageTypeTIFF: {
-      fb::image::TiffPage page{&bitmap, dpiX, dpiY, {}, {}};
-      return fb::image::encodeTiff({&page, 1}, fb::image::TiffCompression::LZW, error);
-    }
+    case kImageTypeTIFF:
+      format = fb::image::Format::TIFF;
+      break;
     case kImageTypeGIF:
-      return fb::image::encodeGif(bitmap, error);
+      format = fb::image::Format::GIF;
+      break;
     case kImageTypeJPEG:
-      return fb::image::encodeJpeg(bitmap, dpiX, dpiY, kJpegQuality, error);
+      format = fb::image::Format::JPEG;
+      break;
     case kImageTypePNG:
-      return fb::image::encodePng(bitmap, dpiX, dpiY, error);
+      format = fb::image::Format::PNG;
+      break;
     default:
       if (error) *error = "image type " + std::to_string(imageType) + " has no encoder";
       return std::nullopt;
   }
+  return fb::image::encode(
+      format, {.bitmap = &bitmap, .dpiX = dpiX, .dpiY = dpiY},
+      {.quality = kJpegQuality, .compression = fb::image::TiffCompression::LZW}, error);
 }
 
 namespace {

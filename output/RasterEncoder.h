@@ -8,7 +8,7 @@
 
 #include "output/OutputServices.h"
 #include "platform/image/Bitmap.h"
-#include "platform/image/Encoders.h"
+#include "platform/image/Codec.h"
 
 // The platform's bitmap file types the writers pass.
 inline constexpr unsigned kImageTypeTIFF = 0;

@@ -9,14 +9,14 @@
 #include "output/FileWrite.h"
 #include "output/FolderEntries.h"
 #include "platform/foundation/FileWrite.h"
-#include "platform/image/Encoders.h"
+#include "platform/image/Codec.h"
 #include "platform/image/ImageSource.h"
 
 namespace {
 
 struct DecodedPages {
   std::vector<std::unique_ptr<fb::image::Bitmap>> bitmaps;
-  std::vector<fb::image::TiffPage> pages;
+  std::vector<fb::image::EncodePage> pages;
 };
 
 // -2 only for a disk short of space: nothing decoded, or a scratch folder that cannot be
@@ -24,7 +24,8 @@ struct DecodedPages {
 int writeMerged(OutputServices& services, const DecodedPages& decoded) {
   if (decoded.pages.empty()) return -1;
   std::string error;
-  auto bytes = fb::image::encodeTiff(decoded.pages, fb::image::TiffCompression::LZW, &error);
+  auto bytes = fb::image::encode(fb::image::Format::TIFF, decoded.pages,
+                                 {.compression = fb::image::TiffCompression::LZW}, &error);
   if (!bytes) throw ImageEncodingError(error);
   return writerResult(fb::file::writeFileAtomically(services.paths().tmpImageTif(), *bytes));
 }

@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain and test frameworks
   build-essential cmake ninja-build pkg-config clang-format
+  # the fuzz targets: clang and its libFuzzer runtime
+  clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # platform stand-ins
   libplist-dev nlohmann-json3-dev

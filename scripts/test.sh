@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Checks the formatting, builds everything with AddressSanitizer and UndefinedBehaviorSanitizer
 # and with warnings as errors, checks that every header compiles alone and runs every test,
-# then builds the Debian package and checks it with lintian (scripts/package.sh).
+# then builds the Debian package and checks it with lintian (scripts/package.sh), and runs every
+# fuzz target briefly on its seed corpus (scripts/fuzz.sh; FB_FUZZ_SECONDS per target, 10 unless
+# set, 0 to leave the fuzzers out).
 # Run it as root (Debian installs no sudo when a root password is set) or with sudo.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,3 +26,8 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600
 
 bash scripts/package.sh
+
+fuzz_seconds=${FB_FUZZ_SECONDS:-10}
+if [ "$fuzz_seconds" -gt 0 ]; then
+  FB_FUZZ_BUILD_DIR="$build-fuzz" bash scripts/fuzz.sh "$fuzz_seconds"
+fi

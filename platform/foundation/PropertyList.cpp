@@ -2,12 +2,15 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
 
+#include "platform/foundation/BinaryPlistText.h"
 #include "platform/foundation/FileRead.h"
 #include "platform/foundation/FileWrite.h"
 
@@ -126,9 +129,13 @@ plist_t toNode(const Value& v) {
         } else if constexpr (std::is_same_v<T, Data>) {
           return plist_new_data(reinterpret_cast<const char*>(x.data()), x.size());
         } else if constexpr (std::is_same_v<T, Date>) {
-          double whole = std::floor(x.secondsSince2001);
+          // The file holds whole seconds in 32 bits; a date beyond them (or no number at all)
+          // is kept at the nearest one it can hold instead of overflowing the conversion.
+          double seconds = std::isnan(x.secondsSince2001) ? 0.0 : x.secondsSince2001;
+          seconds = std::clamp(seconds, double(INT32_MIN), double(INT32_MAX));
+          double whole = std::floor(seconds);
           return plist_new_date(static_cast<int32_t>(whole),
-                                static_cast<int32_t>((x.secondsSince2001 - whole) * 1e6));
+                                static_cast<int32_t>((seconds - whole) * 1e6));
         } else if constexpr (std::is_same_v<T, Array>) {
           plist_t arr = plist_new_array();
           for (const auto& item : x) {
@@ -177,6 +184,7 @@ std::optional<double> Value::real() const {
 
 std::optional<Dictionary> parseDictionary(const std::string& bytes) {
   if (bytes.empty() || bytes.size() > 0xFFFFFFFFu) return std::nullopt;
+  if (binaryPlistHasNulText(bytes)) return std::nullopt;
   plist_t root = nullptr;
   plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
   PlistPtr holder(root);

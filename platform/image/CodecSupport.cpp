@@ -13,6 +13,9 @@ bool checkPageSize(std::int64_t width, std::int64_t height, int bitsPerPixel, co
   if (width > kMaxSide || height > kMaxSide)
     return fail(error, std::string(format) + ": an image of " + std::to_string(width) + " x " +
                            std::to_string(height) + " pixels is absurd");
+  if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > kMaxPagePixels)
+    return fail(error, std::string(format) + ": an image of " + std::to_string(width) + " x " +
+                           std::to_string(height) + " pixels is beyond the page limit");
   std::uint64_t rowBytes = (static_cast<std::uint64_t>(width) * bitsPerPixel + 7) / 8;
   if (rowBytes > kMaxPageBytes / static_cast<std::uint64_t>(height))
     return fail(error, std::string(format) + ": the image of " + std::to_string(width) + " x " +

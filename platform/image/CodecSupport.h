@@ -1,11 +1,13 @@
 #pragma once
-// What the codecs of this folder share: the page-size limit, error reporting, the layouts the
-// encoders take, and the decoders' source objects. Not part of the library's interface.
+// What the codecs of the format folders share: the page-size limits, error reporting, the layouts
+// the encoders take, and the decoders' source objects. Not part of the library's interface.
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/image/Bitmap.h"
@@ -17,6 +19,15 @@ namespace fb::image::detail {
 inline constexpr std::uint64_t kMaxPageBytes = std::uint64_t(4) << 30;
 // The longest side a Bitmap takes.
 inline constexpr std::int64_t kMaxSide = std::int64_t(1) << 20;
+// The most pixels a decoder takes, whatever their depth: above the largest colour page the
+// writers store (4 GiB at 24 bits is 1.43 billion pixels), far below what a header can declare
+// (a 30-byte GIF may declare a screen of 65535 x 65535).
+inline constexpr std::uint64_t kMaxPagePixels = std::uint64_t(1) << 31;
+
+// Whether the bytes begin with `magic` (its length counts, so a magic may hold NUL bytes).
+inline bool startsWith(const std::uint8_t* bytes, std::size_t length, std::string_view magic) {
+  return bytes && length >= magic.size() && std::memcmp(bytes, magic.data(), magic.size()) == 0;
+}
 
 // Stores the message (when asked for) and returns false, so that failures read as one line.
 inline bool fail(std::string* error, const std::string& message) {
@@ -24,8 +35,9 @@ inline bool fail(std::string* error, const std::string& message) {
   return false;
 }
 
-// Refuses a page whose pixel storage (at `bitsPerPixel`) would pass kMaxPageBytes or whose size
-// is not positive. Computed in 64 bits with overflow in mind.
+// Refuses a page whose size is not positive, whose side passes kMaxSide, whose pixels pass
+// kMaxPagePixels or whose storage (at `bitsPerPixel`) would pass kMaxPageBytes. Decoders call it
+// on the declared size before they allocate anything for the page. Computed in 64 bits.
 bool checkPageSize(std::int64_t width, std::int64_t height, int bitsPerPixel, const char* format,
                    std::string* error);
 // A packed 1-, 8- or 24-bit page after the size check; nullptr with a message otherwise.
@@ -65,15 +77,5 @@ class SinglePageSource : public SourceBase {
   virtual std::unique_ptr<Bitmap> decode(std::string* error) const = 0;
   ImageProperties properties_;
 };
-
-// One per format: validates the headers and returns a ready source, or nullptr with a message.
-using Opener = std::unique_ptr<ImageSource> (*)(std::vector<std::uint8_t> bytes,
-                                                std::string* error);
-std::unique_ptr<ImageSource> openBmp(std::vector<std::uint8_t> bytes, std::string* error);
-std::unique_ptr<ImageSource> openJpeg(std::vector<std::uint8_t> bytes, std::string* error);
-std::unique_ptr<ImageSource> openPng(std::vector<std::uint8_t> bytes, std::string* error);
-std::unique_ptr<ImageSource> openGif(std::vector<std::uint8_t> bytes, std::string* error);
-std::unique_ptr<ImageSource> openTiff(std::vector<std::uint8_t> bytes, std::string* error);
-std::unique_ptr<ImageSource> openPdf(std::vector<std::uint8_t> bytes, std::string* error);
 
 }  // namespace fb::image::detail

@@ -7,8 +7,12 @@
 // Resolution is reported as the file states it: metric units are converted exactly (a BMP or
 // PNG stored at 11811 pixels per metre reads as 299.9994 dpi); PDF pages state none. Pixels come
 // in stored order: the orientation tag is reported, never applied. A page whose pixel storage
-// would pass 4 GiB, or whose side passes 2^20 pixels, is refused. A PDF without pages opens with
-// a count of 0.
+// would pass 4 GiB, whose side passes 2^20 pixels or whose pixels pass 2^31 is refused, as is a
+// page whose data cannot hold its declared size where the format bounds it (BMP, PNG, GIF, most
+// TIFF), before anything is allocated for its pixels: when the file is opened (a PDF page when
+// it is rendered). A PDF without pages opens with a count of 0.
+//
+// The decoders are the rows of the codec table (platform/image/Codec.h).
 
 #include <cstdint>
 #include <memory>

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/foundation/FileWrite.h"
-#include "platform/image/Encoders.h"
+#include "platform/image/Codec.h"
 
 namespace fb::sanebridge {
 
@@ -30,14 +30,11 @@ bool writePageFile(const HeldPage& page, const std::string& path, TW_UINT16 form
   }
   for (std::int64_t y = 0; y < page.height; ++y)
     std::memcpy(bitmap->row(y), page.rows->data() + y * line, static_cast<std::size_t>(line));
-  std::optional<fb::image::Bytes> bytes;
-  if (format == TWFF_PNG) {
-    bytes = fb::image::encodePng(*bitmap, page.xResolution, page.yResolution, error);
-  } else {
-    fb::image::TiffPage tiff{bitmap.get(), page.xResolution, page.yResolution, {}, {}};
-    bytes = fb::image::encodeTiff(std::span<const fb::image::TiffPage>(&tiff, 1),
-                                  fb::image::TiffCompression::None, error);
-  }
+  const fb::image::EncodePage encoded{
+      .bitmap = bitmap.get(), .dpiX = page.xResolution, .dpiY = page.yResolution};
+  std::optional<fb::image::Bytes> bytes =
+      fb::image::encode(format == TWFF_PNG ? fb::image::Format::PNG : fb::image::Format::TIFF,
+                        encoded, {.compression = fb::image::TiffCompression::None}, error);
   if (!bytes) return false;
   // The usual rights of a new file, whatever was at the path before; synced before it has its
   // name, as a page is.

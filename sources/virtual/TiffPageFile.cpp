@@ -1,6 +1,6 @@
 // TIFF pages for the file transfer, through the platform's encoder.
 
-#include "platform/image/Encoders.h"
+#include "platform/image/Codec.h"
 #include "sources/virtual/PageFile.h"
 
 namespace fb::virtualfeeder {
@@ -13,9 +13,9 @@ std::optional<std::vector<std::uint8_t>> encodePageTiff(const Page& page, std::s
     return std::nullopt;
   }
   for (std::int64_t y = 0; y < g.height; ++y) page.renderRow(y, bitmap->row(y));
-  fb::image::TiffPage tiff{bitmap.get(), g.xResolution, g.yResolution, {}, {}};
-  return fb::image::encodeTiff(std::span<const fb::image::TiffPage>(&tiff, 1),
-                               fb::image::TiffCompression::None, error);
+  return fb::image::encode(fb::image::Format::TIFF,
+                           {.bitmap = bitmap.get(), .dpiX = g.xResolution, .dpiY = g.yResolution},
+                           {.compression = fb::image::TiffCompression::None}, error);
 }
 
 }  // namespace fb::virtualfeeder

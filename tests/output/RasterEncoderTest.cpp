@@ -142,7 +142,9 @@ TEST_F(RasterEncoder, JpegIsAlwaysQualityTwentyFive) {
     auto image = fbtest::makeImage(300, 50, bpp);  // 72 × 12 points: 300 dpi both ways
     std::string path = dir.file("q.jpg");
     ASSERT_EQ(saveAsJpegWithName(services, image, kImageTypeJPEG, path, dir.str(), 300), 1);
-    auto bare = fb::image::encodeJpeg(*image.bitmap, 300, 300, 25);
+    auto bare = fb::image::encode(fb::image::Format::JPEG,
+                                  {.bitmap = image.bitmap.get(), .dpiX = 300, .dpiY = 300},
+                                  {.quality = 25});
     ASSERT_TRUE(bare);
     EXPECT_EQ(fbtest::readFile(path), std::string(bare->begin(), bare->end()));
   }

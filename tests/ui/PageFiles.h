@@ -14,7 +14,7 @@
 #include "log/ZvOutputLog.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/image/Bitmap.h"
-#include "platform/image/Encoders.h"
+#include "platform/image/Codec.h"
 #include "platform/pdf/PdfDocument.h"
 #include "support/TempDir.h"
 
@@ -42,26 +42,33 @@ inline void writeBytes(const std::string& path, const std::vector<std::uint8_t>&
   fbtest::writeFile(path, std::string(bytes.begin(), bytes.end()));
 }
 
+inline std::optional<fb::image::Bytes> encodePage(fb::image::Format format, const PageSpec& s,
+                                                  int seed, fb::image::EncodeOptions options = {}) {
+  auto bitmap = makeBitmap(s, seed);
+  return fb::image::encode(format, {.bitmap = bitmap.get(), .dpiX = s.dpiX, .dpiY = s.dpiY},
+                           options);
+}
+
 inline void writeJpeg(const std::string& path, const PageSpec& s = {}, int seed = 0) {
-  auto bytes = fb::image::encodeJpeg(*makeBitmap(s, seed), s.dpiX, s.dpiY, 80);
+  auto bytes = encodePage(fb::image::Format::JPEG, s, seed, {.quality = 80});
   ASSERT_TRUE(bytes);
   writeBytes(path, *bytes);
 }
 
 inline void writePng(const std::string& path, const PageSpec& s = {}, int seed = 0) {
-  auto bytes = fb::image::encodePng(*makeBitmap(s, seed), s.dpiX, s.dpiY);
+  auto bytes = encodePage(fb::image::Format::PNG, s, seed);
   ASSERT_TRUE(bytes);
   writeBytes(path, *bytes);
 }
 
 inline void writeTiff(const std::string& path, const std::vector<PageSpec>& pages) {
   std::vector<std::unique_ptr<fb::image::Bitmap>> bitmaps;
-  std::vector<fb::image::TiffPage> tiff;
+  std::vector<fb::image::EncodePage> tiff;
   for (std::size_t i = 0; i < pages.size(); ++i) {
     bitmaps.push_back(makeBitmap(pages[i], static_cast<int>(i)));
     tiff.push_back({bitmaps.back().get(), pages[i].dpiX, pages[i].dpiY, "", ""});
   }
-  auto bytes = fb::image::encodeTiff(tiff, fb::image::TiffCompression::LZW);
+  auto bytes = fb::image::encode(fb::image::Format::TIFF, tiff);
   ASSERT_TRUE(bytes);
   writeBytes(path, *bytes);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -68,4 +69,24 @@ TEST(PropertyList, FailedWriteLeavesTheOldFile) {
   ASSERT_TRUE(writeDictionaryFile(file, Dictionary{{"A", 1}}));
   EXPECT_FALSE(writeDictionaryFile((dir.path / "no/such/dir/x.plist").string(), Dictionary{}));
   EXPECT_EQ(integerFor(*readDictionaryFile(file), "A"), 1);
+}
+
+TEST(PropertyList, DatesBeyondThe32BitSecondsAreWrittenAtTheNearestOne) {
+  // A date read from a binary file can lie outside what the written form holds (found by
+  // fuzz_plist); writing it must neither overflow nor lose the rest of the file.
+  const struct {
+    double given, written;
+  } cases[] = {
+      {-3e9, -2147483648.0}, {1e12, 2147483647.0}, {std::nan(""), 0.0}, {-86400.0, -86400.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    auto back = parseDictionary(toXml(Dictionary{{"When", Date{c.given}}, {"Next", 1}}));
+    ASSERT_TRUE(back);
+    const Value* when = find(*back, "When");
+    ASSERT_TRUE(when);
+    const Date* date = std::get_if<Date>(&when->storage());
+    ASSERT_TRUE(date);
+    EXPECT_NEAR(date->secondsSince2001, c.written, 1e-6);
+    EXPECT_EQ(integerFor(*back, "Next"), 1);
+  }
 }

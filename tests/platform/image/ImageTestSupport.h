@@ -14,12 +14,20 @@
 #include <vector>
 
 #include "platform/image/Bitmap.h"
+#include "platform/image/Codec.h"
 #include "platform/image/ImageSource.h"
 
 namespace imgtest {
 
 using fb::image::Bitmap;
 using Bytes = std::vector<std::uint8_t>;
+
+// One page through the codec table, as the writers encode it.
+inline std::optional<Bytes> encodeAs(fb::image::Format format, const Bitmap& page, double dpiX = 72,
+                                     double dpiY = 72, fb::image::EncodeOptions options = {},
+                                     std::string* error = nullptr) {
+  return fb::image::encode(format, {.bitmap = &page, .dpiX = dpiX, .dpiY = dpiY}, options, error);
+}
 
 // A page with structure in both directions and every grey level or a spread of colours, so
 // that a swapped channel, a flipped row or a lost bit shows. Rows may be padded.
@@ -187,6 +195,44 @@ inline Bytes buildBmp(const BmpSpec& s) {
     b.insert(b.end(), padded.begin(), padded.end());
   }
   return b;
+}
+
+struct PdfPage {
+  std::string mediaBox;
+  std::string extra;  // more page dictionary entries
+  std::string content;
+};
+
+// Writes the objects and a cross-reference table with the true offsets.
+inline std::string buildPdf(const std::vector<PdfPage>& pages) {
+  std::vector<std::string> objects;
+  std::string kids;
+  for (std::size_t i = 0; i < pages.size(); ++i) kids += std::to_string(3 + 2 * i) + " 0 R ";
+  objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
+  objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) +
+                    " >>");
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [" + pages[i].mediaBox + "] " +
+                      pages[i].extra + " /Contents " + std::to_string(4 + 2 * i) + " 0 R >>");
+    objects.push_back("<< /Length " + std::to_string(pages[i].content.size()) + " >>\nstream\n" +
+                      pages[i].content + "\nendstream");
+  }
+  std::string pdf = "%PDF-1.4\n";
+  std::vector<std::size_t> offsets;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(pdf.size());
+    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  std::size_t xref = pdf.size();
+  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+  for (std::size_t o : offsets) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
+    pdf += line;
+  }
+  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
+         " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  return pdf;
 }
 
 inline std::unique_ptr<Bitmap> decodeOnly(const Bytes& bytes, std::string* error = nullptr) {

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "ImageTestSupport.h"
-#include "platform/image/Encoders.h"
+#include "platform/image/Codec.h"
 #include "platform/image/Metadata.h"
 #include "support/TempDir.h"
 
@@ -31,15 +31,18 @@ std::vector<std::string> writeEverything(const fbtest::TempDir& dir) {
   auto colour = imgtest::makePage(29, 17, 24);
   std::vector<std::string> out;
   for (const Bitmap* page : {line.get(), grey.get(), colour.get()}) {
-    out.push_back(imgtest::toString(*encodeJpeg(*page, 299.6, 150.4, 25)));
-    out.push_back(imgtest::toString(*encodePng(*page, 299.6, 150.4)));
-    out.push_back(imgtest::toString(*encodeGif(*page)));
+    out.push_back(
+        imgtest::toString(*imgtest::encodeAs(Format::JPEG, *page, 299.6, 150.4, {.quality = 25})));
+    out.push_back(imgtest::toString(*imgtest::encodeAs(Format::PNG, *page, 299.6, 150.4)));
+    out.push_back(imgtest::toString(*imgtest::encodeAs(Format::GIF, *page)));
   }
-  const TiffPage pages[] = {{line.get(), 299.6, 150.4, "Alpha ", "Beta 300"},
-                            {grey.get(), 72.5, 1200.25, "", ""},
-                            {colour.get(), 0.5, 333.333, "Gamma ", "Delta 1,5"}};
-  out.push_back(imgtest::toString(*encodeTiff(pages, TiffCompression::LZW)));
-  out.push_back(imgtest::toString(*encodeTiff(pages, TiffCompression::None)));
+  const EncodePage pages[] = {{line.get(), 299.6, 150.4, "Alpha ", "Beta 300"},
+                              {grey.get(), 72.5, 1200.25, "", ""},
+                              {colour.get(), 0.5, 333.333, "Gamma ", "Delta 1,5"}};
+  out.push_back(
+      imgtest::toString(*encode(Format::TIFF, pages, {.compression = TiffCompression::LZW})));
+  out.push_back(
+      imgtest::toString(*encode(Format::TIFF, pages, {.compression = TiffCompression::None})));
 
   std::string jpg = dir.file("page.jpg"), tif = dir.file("page.tif");
   fbtest::writeFile(jpg, out[6]);

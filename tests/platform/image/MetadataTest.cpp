@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "ImageTestSupport.h"
-#include "platform/image/Encoders.h"
+#include "platform/image/Codec.h"
 #include "platform/image/ImageSource.h"
 #include "platform/image/Metadata.h"
 #include "support/TempDir.h"
@@ -25,7 +25,7 @@ std::string scanData(const std::string& jpeg) {
 
 std::string writeJpegFile(const fbtest::TempDir& dir, const std::string& name, int bits) {
   auto page = imgtest::makePage(45, 31, bits);
-  auto jpg = encodeJpeg(*page, 200, 200, 25);
+  auto jpg = imgtest::encodeAs(Format::JPEG, *page, 200, 200, {.quality = 25});
   std::string path = dir.file(name);
   fbtest::writeFile(path, imgtest::toString(*jpg));
   return path;
@@ -33,8 +33,8 @@ std::string writeJpegFile(const fbtest::TempDir& dir, const std::string& name, i
 
 std::string writeTiffFile(const fbtest::TempDir& dir, const std::string& name, const Bitmap& page,
                           int pages = 1) {
-  std::vector<TiffPage> list(pages, TiffPage{&page, 300, 150, "", ""});
-  auto tif = encodeTiff(list, TiffCompression::LZW);
+  std::vector<EncodePage> list(pages, EncodePage{&page, 300, 150, "", ""});
+  auto tif = encode(Format::TIFF, list, {.compression = TiffCompression::LZW});
   std::string path = dir.file(name);
   fbtest::writeFile(path, imgtest::toString(*tif));
   return path;
@@ -148,8 +148,8 @@ TEST(Metadata, OtherFilesAreRefusedAndLeftAlone) {
     const char* name;
     std::string bytes;
   } cases[] = {
-      {"png", imgtest::toString(*encodePng(*page, 72, 72))},
-      {"gif", imgtest::toString(*encodeGif(*page))},
+      {"png", imgtest::toString(*imgtest::encodeAs(Format::PNG, *page, 72, 72))},
+      {"gif", imgtest::toString(*imgtest::encodeAs(Format::GIF, *page))},
       {"text", "plain words"},
       {"empty", ""},
       {"jpeg header only", std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10)},
