@@ -15,6 +15,7 @@
 #include "output/MetadataRewrite.h"
 #include "output/PdfAssembly.h"
 #include "platform/foundation/Console.h"
+#include "platform/foundation/FileRead.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ void AppDelegate::recognisePageText(const fb::image::Bitmap& page, double dpi,
 void AppDelegate::recogniseOnePagePdf(const fb::image::Bitmap& page, double dpi,
                                       const std::string& jpegFile, const std::string& pdfPath) {
   // The page file is the next page's too: its bytes are kept for the rewrite.
-  auto jpeg = readWholeFile(jpegFile);
+  auto jpeg = fb::file::readFileBytes(jpegFile, fb::file::kNoReadLimit);
   if (!jpeg) return;
   recognisePageText(page, dpi,
                     [this, pdfPath, model = scannerName,
