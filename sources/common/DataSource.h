@@ -103,7 +103,7 @@ class DataSource {
   virtual bool showSetup() = 0;
   // At MSG_DISABLEDS and MSG_CLOSEDS; `unfinished` when a dialog is still showing (no
   // finishSetup() follows).
-  virtual void dismissSetup(bool unfinished) {}
+  virtual void dismissSetup(bool /*unfinished*/) {}
   // The file name (no folder) of a page transferred in `format` when the program names none.
   virtual std::string defaultFileName(TW_UINT16 format) const = 0;
   virtual bool takesFileFormat(TW_UINT16 format) const = 0;

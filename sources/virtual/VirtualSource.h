@@ -64,7 +64,7 @@ class VirtualSource final : public fb::sourcekit::DataSource {
   PageAnswer filePage() override;
   std::size_t pagesPending() const override { return pending_; }
   std::size_t nextPage() override;
-  std::string defaultFileName(TW_UINT16 format) const override { return kDefaultFileName; }
+  std::string defaultFileName(TW_UINT16) const override { return kDefaultFileName; }
   bool takesFileFormat(TW_UINT16 format) const override;
 
   // Opens the current page if it is not open; false when it cannot be produced.
