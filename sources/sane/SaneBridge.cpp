@@ -3,7 +3,6 @@
 #include <sane/saneopts.h>
 
 #include "platform/foundation/Console.h"
-#include "sources/sane/SourceIdentity.h"
 
 namespace fb::sanebridge {
 
@@ -84,8 +83,11 @@ SaneBridge::Result SaneBridge::failureFor(const DeviceProblem& problem) const {
   return {problem.rc, problem.cc};
 }
 
+// The bundle's own Info.plist "Manufacturer", "ProductFamily" and "ProductName" win over these.
 fb::sourcekit::IdentityNames SaneBridge::identityNames() const {
-  return identityNamesFrom(infoPlistPath());
+  return fb::sourcekit::identityNamesFrom(infoPlistPath(),
+                                          {"Zelvora", "LeafKeeper", "Zelvora SANE Bridge"},
+                                          fb::sourcekit::FamilyFromInfo::Read);
 }
 
 SaneBridge::Result SaneBridge::open() {

@@ -7,8 +7,8 @@
 
 #include <filesystem>
 
-#include "SaneTestDevice.h"
 #include "ManagerDriver.h"
+#include "SaneTestDevice.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/runloop/HeadlessRunLoop.h"
 #include "platform/twain/DataSourceManager.h"
