@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "platform/foundation/PropertyList.h"
 #include "platform/runloop/HeadlessRunLoop.h"
 #include "platform/twain/DataSourceManager.h"
@@ -15,7 +13,6 @@
 #include "support/TempDir.h"
 
 using namespace fbtest;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -24,18 +21,12 @@ class GradientExample : public ::testing::Test {
   void SetUp() override {
     ManagerDriver::delivered.clear();
     const std::string sources = dir_.file("TWAIN Data Sources");
-    fs::create_directories(sources);
-    bundle_ = sources + "/Gradient Example.ds";
-    fs::copy(FB_TEST_EXAMPLE_BUNDLE, bundle_, fs::copy_options::recursive);
+    bundle_ = copyBundleInto(sources, FB_TEST_EXAMPLE_BUNDLE);
     fb::dsm::configure(sources, &loop_);
   }
   void TearDown() override { fb::dsm::reset(); }
 
-  void pageCount(int n) {
-    ASSERT_TRUE(
-        fb::plist::writeDictionaryFile(bundle_ + "/Versions/A/zvscan.plist",
-                                       {{"Default", fb::plist::Dictionary{{"PageCount", n}}}}));
-  }
+  void pageCount(int n) { writeBundleDefaults(bundle_, {{"PageCount", n}}); }
   void openSource() { dsm_.openFirstSource(); }
   void closeAll() {
     ASSERT_EQ(dsm_.manager(DAT_IDENTITY, MSG_CLOSEDS, &dsm_.source), TWRC_SUCCESS);

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "ManagerDriver.h"
 #include "SaneTestDevice.h"
 #include "platform/foundation/PropertyList.h"
@@ -16,7 +14,6 @@
 
 using namespace fbtest;
 using fb::plist::Dictionary;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -25,9 +22,7 @@ class ManagerBridge : public ::testing::Test {
   void SetUp() override {
     ManagerDriver::delivered.clear();
     sources_ = config_.dir().file("TWAIN Data Sources");
-    fs::create_directories(sources_);
-    bundle_ = sources_ + "/Zelvora SANE Bridge.ds";
-    fs::copy(FB_TEST_SANE_BUNDLE, bundle_, fs::copy_options::recursive);
+    bundle_ = copyBundleInto(sources_, FB_TEST_SANE_BUNDLE);
     settings({{"Source", "Automatic Document Feeder"},
               {"Mode", "Gray"},
               {"Resolution", 50},
@@ -38,10 +33,7 @@ class ManagerBridge : public ::testing::Test {
   }
   void TearDown() override { fb::dsm::reset(); }
 
-  void settings(const Dictionary& defaults) {
-    ASSERT_TRUE(fb::plist::writeDictionaryFile(bundle_ + "/Versions/A/zvscan.plist",
-                                               {{"Default", defaults}}));
-  }
+  void settings(const Dictionary& defaults) { writeBundleDefaults(bundle_, defaults); }
 
   void openManagerAndSource() { dsm_.openFirstSource(); }
 
