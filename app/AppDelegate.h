@@ -184,6 +184,11 @@ class AppDelegate : public fb::ui::WindowDelegate {
 
   // ---- Page list, preview and commands (ui/) ---------------------------------------------
   void GetImageFromImageFolder();
+  // The preview-only page: whether it is listed last (entry and record), and its leaving the
+  // page list, with its record, when a saved page or the next preview page takes its place
+  // (clears nonFileSaveImageInTempFolder).
+  bool previewPageListed() const;
+  void dropPreviewPage();
   // The page list's table data source and delegate (_tableViewMain). The chooser's two
   // tables are served by SourceChooserTables (twain/SourceSelection.h).
   int numberOfRowsInTableView(fb::ui::TableView& table);
@@ -207,6 +212,8 @@ class AppDelegate : public fb::ui::WindowDelegate {
   bool splitView_shouldHideDividerAtIndex(fb::ui::SplitView& splitView, int index);
   void splitViewDidResizeSubviews(fb::ui::SplitView& splitView);
   void enableToolbatItems(bool enable);
+  // The format list and the save-folder item are usable while saving is on and nothing runs.
+  bool saveControlsEditable() const;
   void menuFileSave(Sender sender);
   void toolBarItemFileFormat(Sender sender);
   void toolBarItemFileFormatSelect(Sender sender);

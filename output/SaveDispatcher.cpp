@@ -47,19 +47,24 @@ std::int32_t AppDelegate::saveXferDatatoMedia(fb::image::Bitmap& page, fb::image
     fblog::event("saveXferDatatoMedia", "mMenuFileSave = 0");
     // The preview page lives in the private scratch folder; its result is not examined.
     saveAsBMPWithName(services, tmppDst1, page, xDpi, yDpi, paths().previewPage);
-    if (nonFileSaveImageInTempFolder && !imageFilePath.empty()) imageFilePath.pop_back();
+    // The new page is loaded afresh: the previous preview page leaves with its record.
+    if (nonFileSaveImageInTempFolder) dropPreviewPage();
     imageFilePath.push_back(paths().previewPage);
     GetImageFromImageFolder();
     if (_tableViewMain) _tableViewMain->reloadData();
     if (previewView) previewView->setFrame(orgRect);
     previewSetFitorAcutalImage(_fitOrAcutalImage);
-    const auto last = static_cast<std::int32_t>(cellInfos.size()) - 1;
-    if (_fitOrAcutalImage == 1) {
-      showFitlSizeImage(last);
-    } else {
-      showActualSizeImage(last);
+    // A page the loader could not show leaves the preview as it was; the last record is then
+    // a saved page, not this one.
+    nonFileSaveImageInTempFolder = previewPageListed();
+    if (nonFileSaveImageInTempFolder) {
+      const auto last = static_cast<std::int32_t>(cellInfos.size()) - 1;
+      if (_fitOrAcutalImage == 1) {
+        showFitlSizeImage(last);
+      } else {
+        showActualSizeImage(last);
+      }
     }
-    nonFileSaveImageInTempFolder = true;
     _selectedRaw = -1;
     fblog::exit("saveXferDatatoMedia");
     return 0;
@@ -71,10 +76,7 @@ std::int32_t AppDelegate::saveXferDatatoMedia(fb::image::Bitmap& page, fb::image
   currentPage = name.currentPage;
   gFirstPageOfBatch = name.firstPageOfBatch;
   const std::string& path = name.path;
-  if (nonFileSaveImageInTempFolder) {
-    if (!imageFilePath.empty()) imageFilePath.pop_back();
-    nonFileSaveImageInTempFolder = false;
-  }
+  if (nonFileSaveImageInTempFolder) dropPreviewPage();
 
   const std::string batchFolder = paths().multiImageFolder();
   const std::string scratchVolume = paths().tempFolder;

@@ -25,6 +25,10 @@ void AppDelegate::menuFileSave(Sender) {
   mMenuFileSave = mMenuFileSave == 1 ? 0 : 1;
   const bool savingOn = mMenuFileSave == 1;
   if (fileSave) fileSave->setState(savingOn ? fb::ui::kOnState : fb::ui::kOffState);
+  // The field's toolbar item follows the new mode at once, as at the end of a scan; otherwise
+  // a scan made while saving was off would leave it disabled until the next one ends.
+  if (feederBenchToolbar_CurrentForder)
+    feederBenchToolbar_CurrentForder->setEnabled(saveControlsEditable());
 
   // 3. The page-list panel and the divider.
   if (thumbnailView)

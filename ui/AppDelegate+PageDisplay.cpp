@@ -86,8 +86,7 @@ bool AppDelegate::prepareModeSwitch() {
   if (mMenuFileSave != 1) return true;
   if (_selectedRaw < 0 && !nonFileSaveImageInTempFolder) return false;
   if (changeThumbnailSelect && nonFileSaveImageInTempFolder) {
-    nonFileSaveImageInTempFolder = false;
-    if (!imageFilePath.empty()) imageFilePath.pop_back();
+    dropPreviewPage();
     GetImageFromImageFolder();
     if (_tableViewMain) _tableViewMain->reloadData();
   }

@@ -35,14 +35,32 @@ class AppLoaderServices final : public PageListLoaderServices {
   AppOutputServices output_;
 };
 
+PageListState pageListState(AppDelegate& app) {
+  return PageListState{app.imageFilePath,
+                       app.cellInfos,
+                       iNextImage,
+                       gHighResolutionPage,
+                       gHighResolutionPageCount,
+                       gNoDisplayAlertState,
+                       &app.paths().previewPage};
+}
+
 }  // namespace
 
 void AppDelegate::GetImageFromImageFolder() {
-  PageListState state{
-      imageFilePath,       cellInfos, iNextImage, gHighResolutionPage, gHighResolutionPageCount,
-      gNoDisplayAlertState};
+  PageListState state = pageListState(*this);
   AppLoaderServices services(*this);
   loadNewPages(state, services);
+}
+
+bool AppDelegate::previewPageListed() const {
+  return ::previewPageListed(imageFilePath, cellInfos, paths().previewPage);
+}
+
+void AppDelegate::dropPreviewPage() {
+  nonFileSaveImageInTempFolder = false;
+  PageListState state = pageListState(*this);
+  ::dropPreviewPage(state);
 }
 
 int AppDelegate::numberOfRowsInTableView(fb::ui::TableView& table) {

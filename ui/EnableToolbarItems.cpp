@@ -13,6 +13,10 @@ void setEnabled(Control* control, bool enabled) {
 
 }  // namespace
 
+bool AppDelegate::saveControlsEditable() const {
+  return mMenuFileSave != 0 && mScanSetup != 1;
+}
+
 void AppDelegate::enableToolbatItems(bool enable) {
   fblog::entry("enableToolbatItems");
   // In the order of the controls' table.
@@ -20,7 +24,7 @@ void AppDelegate::enableToolbatItems(bool enable) {
   setEnabled(feederBenchToolbar_Scan, enable);
   setEnabled(feederBenchToolbar_FileFormat, enable);
   setEnabled(feederBenchToolbar_FolderSelect, enable);
-  const bool editable = mMenuFileSave != 0 && mScanSetup != 1;
+  const bool editable = saveControlsEditable();
   setEnabled(feederBenchToolbar_FileFormatsCombox, editable);
   setEnabled(feederBenchToolbar_CurrentForder, editable);
   setEnabled(feederBenchToolbar_OpenDlg, enable);

@@ -1,5 +1,6 @@
 #include "ui/PageListLoader.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -49,6 +50,10 @@ void cutBackTo(std::vector<std::string>& list, std::int32_t size) {
   if (size >= 0 && list.size() > static_cast<std::size_t>(size)) list.resize(size);
 }
 
+bool endsWithPreviewPage(const PageListState& s) {
+  return s.previewPage && !s.imageFilePath.empty() && s.imageFilePath.back() == *s.previewPage;
+}
+
 class Loader {
  public:
   Loader(PageListState& state, PageListLoaderServices& services) : s_(state), services_(services) {}
@@ -57,6 +62,10 @@ class Loader {
 
  private:
   std::int32_t count() const { return static_cast<std::int32_t>(s_.imageFilePath.size()); }
+  // The end of the entries the cap counts: the preview-only page, when it is last, is not one.
+  std::int32_t listedEnd() const { return count() - (endsWithPreviewPage(s_) ? 1 : 0); }
+  // Drops the counted new entries (iNextImage to listedEnd()); the preview page stays.
+  void dropListedNewPaths();
   // Ends the call: the alert, and the entry at j and every later one dropped.
   void failure(const char* event, bool logCount);
   // The steps of one page; false when the failure routine ended the call.
@@ -73,7 +82,7 @@ class Loader {
 void Loader::failure(const char* event, bool logCount) {
   services_.showNoDisplayImageMessage();
   s_.iNextImage = j_;
-  if (s_.gHighResolutionPage != 0) s_.gHighResolutionPageCount -= count() - j_;
+  if (s_.gHighResolutionPage != 0) s_.gHighResolutionPageCount -= std::max(0, listedEnd() - j_);
   cutBackTo(s_.imageFilePath, j_);
   fblog::event(kOperation, event);
   if (logCount) fblog::intValue("[imageFilePath count]", count());
@@ -189,22 +198,29 @@ bool Loader::loadPath() {
   return true;
 }
 
+void Loader::dropListedNewPaths() {
+  const std::int32_t end = listedEnd();
+  if (end <= s_.iNextImage) return;
+  s_.imageFilePath.erase(s_.imageFilePath.begin() + s_.iNextImage, s_.imageFilePath.begin() + end);
+}
+
 void Loader::run() {
   fblog::entry(kOperation);
-  const std::int32_t newPaths = count() - s_.iNextImage;
+  // A list that lost loaded entries from its end has no new ones to count.
+  const std::int32_t newPaths = std::max(0, listedEnd() - s_.iNextImage);
   if (s_.gHighResolutionPage != 0) s_.gHighResolutionPageCount += newPaths;
-  if (s_.gNoDisplayAlertState == 1 && s_.gHighResolutionPage == 1) {
+  const bool dropSilently = s_.gNoDisplayAlertState == 1 && s_.gHighResolutionPage == 1;
+  const bool overLimit =
+      s_.gHighResolutionPage == 1 && s_.gHighResolutionPageCount > kHighResolutionPageLimit;
+  if (dropSilently || overLimit) {
+    if (!dropSilently) services_.showNoDisplayImageMessage();
     s_.gHighResolutionPageCount -= newPaths;
-    cutBackTo(s_.imageFilePath, s_.iNextImage);
-    fblog::exit(kOperation);
-    return;
-  }
-  if (s_.gHighResolutionPage == 1 && s_.gHighResolutionPageCount > kHighResolutionPageLimit) {
-    services_.showNoDisplayImageMessage();
-    s_.gHighResolutionPageCount -= newPaths;
-    cutBackTo(s_.imageFilePath, s_.iNextImage);
-    fblog::exit(kOperation);
-    return;
+    dropListedNewPaths();
+    // Only a new preview page is left to load.
+    if (count() <= s_.iNextImage) {
+      fblog::exit(kOperation);
+      return;
+    }
   }
 
   fb::consolef("Start Time is %s", fb::clock::currentTimeOfDay().c_str());
@@ -231,4 +247,21 @@ std::string pageCaption(const std::string& baseName, std::int64_t pageCount, std
 
 void loadNewPages(PageListState& state, PageListLoaderServices& services) {
   Loader(state, services).run();
+}
+
+bool previewPageListed(const std::vector<std::string>& imageFilePath,
+                       const std::vector<std::shared_ptr<CellInfo>>& cellInfos,
+                       const std::string& previewPage) {
+  return !imageFilePath.empty() && imageFilePath.back() == previewPage && !cellInfos.empty() &&
+         cellInfos.back()->imageFullPath() == previewPage;
+}
+
+void dropPreviewPage(PageListState& state) {
+  if (!state.previewPage) return;
+  if (endsWithPreviewPage(state)) state.imageFilePath.pop_back();
+  // The preview page is a single page: one record at most, the last one.
+  if (!state.cellInfos.empty() && state.cellInfos.back()->imageFullPath() == *state.previewPage)
+    state.cellInfos.pop_back();
+  const auto size = static_cast<std::int32_t>(state.imageFilePath.size());
+  if (state.iNextImage > size) state.iNextImage = size;
 }

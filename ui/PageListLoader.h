@@ -11,6 +11,9 @@
 // silently; an exception shows the memory alert and skips the rest of the call. A PDF or
 // multi-image file without a single page ends the call like an unreadable file, so the loop
 // never stalls on it.
+//
+// The preview-only page (one page, replaced by every new one) stands outside the cap: it is
+// never counted and never dropped for it, so a preview always shows the page just scanned.
 
 #include <cstdint>
 #include <memory>
@@ -33,6 +36,8 @@ struct PageListState {
   std::int32_t& gHighResolutionPage;
   std::int32_t& gHighResolutionPageCount;
   std::int32_t& gNoDisplayAlertState;
+  // The preview-only page's path; null when the caller has none.
+  const std::string* previewPage = nullptr;
 };
 
 // What the loader needs from the application.
@@ -55,3 +60,13 @@ class PageListLoaderServices {
 std::string pageCaption(const std::string& baseName, std::int64_t pageCount, std::int64_t k);
 
 void loadNewPages(PageListState& state, PageListLoaderServices& services);
+
+// True while the preview-only page is the last page-path entry and the last record.
+bool previewPageListed(const std::vector<std::string>& imageFilePath,
+                       const std::vector<std::shared_ptr<CellInfo>>& cellInfos,
+                       const std::string& previewPage);
+
+// The preview-only page leaves both lists: its entry at the end of the page-path list, its
+// record when the loader has made one, and iNextImage steps back with them, so that the path
+// which takes the entry's place is loaded and no stale record stays behind.
+void dropPreviewPage(PageListState& state);

@@ -38,6 +38,7 @@ TEST_F(FileMenu, TheFirstPressCollapsesThePageListAndTheSecondRestoresIt) {
             resource("CollapsePagesPanel_PushDown.png"));
   EXPECT_FALSE(app().feederBenchToolbar_FileFormatsCombox->isEnabled());
   EXPECT_FALSE(app().currentSaveFolder->isEnabled());
+  EXPECT_FALSE(app().feederBenchToolbar_CurrentForder->isEnabled());
   EXPECT_EQ(app().fileSave->state(), fb::ui::kOffState);
   EXPECT_EQ(app().thumbnailView->frame(), Rect(0, 0, 0, 678));
   EXPECT_EQ(app().feederBenchSplitView->positionOfDividerAtIndex(0), -1);
@@ -49,6 +50,9 @@ TEST_F(FileMenu, TheFirstPressCollapsesThePageListAndTheSecondRestoresIt) {
   EXPECT_EQ(preview().loadedPath(), shownBefore);
   EXPECT_EQ(app()._selectedRaw, 2);
   EXPECT_EQ(app()._tableViewMain->numberOfRows(), 2);
+  // A scan ends while saving is off: the field's item stays disabled.
+  app().enableToolbatItems(true);
+  EXPECT_FALSE(app().feederBenchToolbar_CurrentForder->isEnabled());
 
   app().fileSave->activate();
   EXPECT_EQ(app().mMenuFileSave, 1);
@@ -56,6 +60,8 @@ TEST_F(FileMenu, TheFirstPressCollapsesThePageListAndTheSecondRestoresIt) {
   EXPECT_EQ(app().feederBenchToolbar_FileFormat->imagePath(), resource("CollapsePagesPanel.png"));
   EXPECT_TRUE(app().feederBenchToolbar_FileFormatsCombox->isEnabled());
   EXPECT_TRUE(app().currentSaveFolder->isEnabled());
+  // The field's item too, at once.
+  EXPECT_TRUE(app().feederBenchToolbar_CurrentForder->isEnabled());
   EXPECT_EQ(app().fileSave->state(), fb::ui::kOnState);
   EXPECT_EQ(app().thumbnailView->frame().size, (fb::graphics::Size{275, 678}));
   EXPECT_EQ(app().feederBenchSplitView->positionOfDividerAtIndex(0), 215);

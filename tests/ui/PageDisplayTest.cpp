@@ -171,6 +171,10 @@ TEST_F(PageDisplay, ARowChosenSinceTheScanDropsThePreviewPageWhenSavingIsOn) {
   app().feederBenchToolbar_ActualPage->press();
   EXPECT_FALSE(app().nonFileSaveImageInTempFolder);
   EXPECT_EQ(app().imageFilePath, (std::vector<std::string>{scans("a.jpg")}));
+  // Its record leaves with it: no row appears for it.
+  ASSERT_EQ(app().cellInfos.size(), 1u);
+  EXPECT_EQ(app().cellInfos[0]->imageFullPath(), scans("a.jpg"));
+  EXPECT_EQ(app()._tableViewMain->numberOfRows(), 1);
   EXPECT_EQ(iNextImage, 1);
   EXPECT_EQ(app()._tableViewMain->reloadCount(), reloads + 1);
   EXPECT_EQ(preview().loadedPath(), scans("a.jpg"));

@@ -57,11 +57,24 @@ class PageListLoaderTest : public ::testing::Test, public PageListLoaderServices
   const std::string& thumbnailFile() const override { return thumbnail_; }
   std::uint64_t freeMemory() override { return freeMemory_; }
 
-  void load() {
-    PageListState state{paths_,     records_, next_, highResolution_, highResolutionCount_,
-                        alertState_};
-    loadNewPages(state, *this);
+  PageListState state() {
+    return PageListState{paths_,
+                         records_,
+                         next_,
+                         highResolution_,
+                         highResolutionCount_,
+                         alertState_,
+                         preview_.empty() ? nullptr : &preview_};
   }
+  void load() {
+    PageListState s = state();
+    loadNewPages(s, *this);
+  }
+  void dropPreview() {
+    PageListState s = state();
+    dropPreviewPage(s);
+  }
+  bool previewListed() const { return previewPageListed(paths_, records_, preview_); }
   std::string file(const std::string& name) const { return dir_.file("Scans/" + name); }
   void add(const std::string& path, int times = 1) {
     for (int i = 0; i < times; ++i) paths_.push_back(path);
@@ -76,6 +89,7 @@ class PageListLoaderTest : public ::testing::Test, public PageListLoaderServices
   std::int32_t highResolution_ = 0;
   std::int32_t highResolutionCount_ = 0;
   std::int32_t alertState_ = 0;
+  std::string preview_;  // the preview-only page's path; empty: none
   int noDisplayAlerts_ = 0;
   int memoryAlerts_ = 0;
   int conversions_ = 0;
@@ -259,6 +273,103 @@ TEST_F(PageListLoaderTest, HighResolutionPagesAreCappedAtFiftyPerRun) {
     EXPECT_EQ(noDisplayAlerts_, s.alerts);
     EXPECT_EQ(highResolutionCount_, s.count);
   }
+}
+
+TEST_F(PageListLoaderTest, ThePreviewPageStandsOutsideTheHighResolutionCap) {
+  windowtest::writePng(file("p.png"), {24, 32});
+  preview_ = file("ZFB_image.bmp");
+  windowtest::writePng(preview_, {40, 30});
+  highResolution_ = 1;
+  add(file("p.png"), 50);
+  load();
+  ASSERT_EQ(records_.size(), 50u);
+
+  struct Step {
+    const char* name;
+    int alertState;  // at the call
+    int newSaved;    // saved pages appended before the preview page
+    int alerts;      // total after the call
+  };
+  const Step steps[] = {
+      {"preview_at_the_cap", 0, 0, 0},
+      {"preview_after_the_alert", 1, 0, 0},
+      // Saved pages over the cap leave with the alert; the preview page after them stays.
+      {"saved_pages_over_the_cap_and_the_preview", 0, 3, 1},
+      {"saved_pages_dropped_silently_and_the_preview", 1, 2, 1},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    alertState_ = step.alertState;
+    add(file("p.png"), step.newSaved);
+    add(preview_);
+    load();
+    EXPECT_EQ(paths_.size(), 51u);
+    EXPECT_EQ(paths_.back(), preview_);
+    ASSERT_EQ(records_.size(), 51u);
+    EXPECT_TRUE(previewListed());
+    EXPECT_EQ(next_, 51);
+    EXPECT_EQ(highResolutionCount_, 50);
+    EXPECT_EQ(noDisplayAlerts_, step.alerts);
+    dropPreview();
+    EXPECT_EQ(paths_.size(), 50u);
+    EXPECT_EQ(records_.size(), 50u);
+    EXPECT_EQ(next_, 50);
+  }
+}
+
+TEST_F(PageListLoaderTest, DroppingThePreviewPageTakesItsRecordAndStepsBack) {
+  windowtest::writeJpeg(file("a.jpg"));
+  windowtest::writeJpeg(file("b.jpg"));
+  preview_ = file("ZFB_image.bmp");
+  windowtest::writePng(preview_);
+  add(file("a.jpg"));
+  add(preview_);
+  load();
+  ASSERT_TRUE(previewListed());
+  dropPreview();
+  EXPECT_FALSE(previewListed());
+  EXPECT_EQ(paths_, std::vector<std::string>{file("a.jpg")});
+  ASSERT_EQ(records_.size(), 1u);
+  EXPECT_EQ(next_, 1);
+  // The saved page taking the entry's place is loaded.
+  add(file("b.jpg"));
+  load();
+  ASSERT_EQ(records_.size(), 2u);
+  EXPECT_EQ(records_[1]->imageFullPath(), file("b.jpg"));
+
+  // A preview entry not loaded yet leaves without a record; a saved page last stays.
+  add(preview_);
+  dropPreview();
+  EXPECT_EQ(paths_.size(), 2u);
+  EXPECT_EQ(records_.size(), 2u);
+  dropPreview();
+  EXPECT_EQ(paths_, (std::vector<std::string>{file("a.jpg"), file("b.jpg")}));
+  EXPECT_EQ(next_, 2);
+
+  // A preview record whose entry is already gone goes too.
+  add(preview_);
+  load();
+  paths_.pop_back();
+  dropPreview();
+  EXPECT_EQ(records_.size(), 2u);
+  EXPECT_EQ(next_, 2);
+}
+
+TEST_F(PageListLoaderTest, AFailureBeforeThePreviewPageUncountsOnlyTheSavedPages) {
+  windowtest::writePng(file("p.png"), {24, 32});
+  windowtest::writeBytes(file("broken.jpg"), {0xFF, 0xD8, 0x00});
+  preview_ = file("ZFB_image.bmp");
+  windowtest::writePng(preview_);
+  highResolution_ = 1;
+  add(file("p.png"), 2);
+  add(file("broken.jpg"));
+  add(preview_);
+  load();
+  EXPECT_EQ(records_.size(), 2u);
+  EXPECT_EQ(paths_.size(), 2u);
+  EXPECT_FALSE(previewListed());
+  EXPECT_EQ(highResolutionCount_, 2);
+  EXPECT_EQ(noDisplayAlerts_, 1);
 }
 
 TEST_F(PageListLoaderTest, LowResolutionPagesAreNotCountedAndLowMemoryIsOnlyLogged) {
