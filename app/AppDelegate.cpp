@@ -145,7 +145,7 @@ void AppDelegate::windowWillClose(fb::ui::Window& window) {
 void AppDelegate::applicationWillTerminate() {
   fblog::entry("applicationWillTerminate");
   if (!gStartupAborted) {
-    SaveUISetting();
+    if (!keepStoredProfile_) SaveUISetting();
     ReadWriteDSLanguageSetting(2, 1);
   }
   fblog::exit("applicationWillTerminate");

@@ -349,4 +349,7 @@ class AppDelegate : public fb::ui::WindowDelegate {
   std::unique_ptr<SourceChooserTables> chooserTables_;
   fb::ui::Window* window_ = nullptr;
   bool terminated_ = false;
+  // Set when the select-source window was cancelled: the main window never showed, so the
+  // stored profile is left as it is (termination would otherwise store an empty save folder).
+  bool keepStoredProfile_ = false;
 };

@@ -98,6 +98,9 @@ void AppDelegate::applicationDidFinishLaunching() {
       return;
     }
     if (response != fb::kModalResponseStop) {
+      // Cancel: nothing was chosen or changed, so every stored value survives; the data
+      // source still gets its own language back.
+      keepStoredProfile_ = true;
       terminate();
       fblog::exit("applicationDidFinishLaunching");
       return;

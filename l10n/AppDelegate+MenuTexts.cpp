@@ -7,6 +7,7 @@
 #include "app/AppDelegate.h"
 #include "app/EditionTable.h"
 #include "app/InterfaceResource.h"
+#include "l10n/LanguageDetection.h"
 #include "l10n/LoadLanguageFolder.h"
 #include "log/Log.h"
 
@@ -101,6 +102,20 @@ void AppDelegate::addOtherOptionsItemtoMenu(const LanguageFolderRef& folder) {
 
 void AppDelegate::initialApplicationUserInterface() {
   fblog::entry("initialApplicationUserInterface");
+  // A stored language, or the one the data source took on in its own dialog, that this
+  // edition does not offer is shown as English; the numbers follow, so that the menu's check
+  // mark names the language shown and the profile and the source are given what is shown.
+  const l10n::SupportedList list = currentEdition().supportedLanguage;
+  const std::int32_t offered = l10n::offeredLanguage(list, profileLanguage);
+  if (offered != profileLanguage) {
+    fblog::intValueStatus("initialApplicationUserInterface", "language not offered",
+                          profileLanguage);
+    profileLanguage = offered;
+    currentLanguage = offered;
+  }
+  if (list)
+    supportLanguageProfileLanguage =
+        l10n::positionInList(list, profileLanguage, supportLanguageProfileLanguage);
   LanguageFolderRef folder = l10n::loadLanguageFolder(
       l10n::languageFolderPath(paths().resourcesFolder(), profileLanguage));
   if (folder) {

@@ -58,4 +58,9 @@ std::int32_t restrictToSupported(SupportedList list, std::int32_t language) {
   return isListed(list, language) ? language : 0;
 }
 
+std::int32_t offeredLanguage(SupportedList list, std::int64_t language) {
+  if (language < 0 || language >= kLanguageCount) return 0;
+  return restrictToSupported(list, static_cast<std::int32_t>(language));
+}
+
 }  // namespace l10n

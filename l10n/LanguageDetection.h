@@ -20,4 +20,9 @@ std::optional<std::int32_t> detectLanguage(std::string_view tag);
 // language outside it becomes English (0).
 std::int32_t restrictToSupported(SupportedList list, std::int32_t language);
 
+// A language taken from outside (the profile, the data source's file) as the interface may
+// show it: one the edition does not offer, or no catalogue index at all, becomes English (0),
+// as detection would make it.
+std::int32_t offeredLanguage(SupportedList list, std::int64_t language);
+
 }  // namespace l10n

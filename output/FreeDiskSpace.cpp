@@ -9,11 +9,12 @@ int freeSpaceVerdict(std::int64_t bytes, std::int64_t freeBytes) {
 
 int checkFreeDiskSpace(std::int64_t bytes, const std::string& volumePath) {
   fblog::entry("checkFreeDiskSpace");
-  std::int64_t freeBytes = fb::sysinfo::freeDiskBytes(volumePath);
-  if (freeBytes < 0) freeBytes = 0;  // not measurable: nothing is known to be free
+  const std::int64_t freeBytes = fb::sysinfo::freeDiskBytes(volumePath);
   fblog::intValue("fileSize", bytes);
   fblog::intValue("freeSpace", freeBytes);
-  int result = freeSpaceVerdict(bytes, freeBytes);
+  // A folder that cannot be measured (missing, not a folder, unreadable) is no proof of a full
+  // disk: the write goes ahead and its own failure is reported as what it is.
+  int result = freeBytes < 0 ? 1 : freeSpaceVerdict(bytes, freeBytes);
   fblog::exit("checkFreeDiskSpace");
   return result;
 }

@@ -66,7 +66,8 @@ void replacePDFProducer(OutputServices& services, const std::string& path,
   fblog::entry("replacePDFProducer");
   try {
     if (auto bytes = readWholeFile(path)) {
-      ProducerPatch patch = patchPDFProducer(*bytes, modelName);
+      // The producer names the model, as the images' Model tag does: the maker is not repeated.
+      ProducerPatch patch = patchPDFProducer(*bytes, splitMakeModel(modelName).model);
       for (const std::string& line : patch.consoleLines) fb::console(line);
       if (patch.patched) writeFileAtomically(path, bytes->data(), bytes->size());
     }

@@ -36,10 +36,20 @@ bool insertImagePage(fb::pdf::PdfDocument& document, std::size_t index, const st
   return document.insertRawPage(index, pixels, width, height);
 }
 
+// -2 only when the disk is short of space; a folder that cannot be written (read-only, missing,
+// a file) is -1, so that the user is not told to free space that is there.
 int writeDocument(const fb::pdf::PdfDocument& document, const std::string& path) {
   auto bytes = document.write();
-  if (!bytes) return -2;
-  return writeFileAtomically(path, bytes->data(), bytes->size()) == WriteStatus::Written ? 1 : -2;
+  if (!bytes) return -1;
+  switch (writeFileAtomically(path, bytes->data(), bytes->size())) {
+    case WriteStatus::Written:
+      return 1;
+    case WriteStatus::DiskFull:
+      return -2;
+    case WriteStatus::Failed:
+      break;
+  }
+  return -1;
 }
 
 // The exception rule of both assemblers: treated as lack of memory.

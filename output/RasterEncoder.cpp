@@ -55,11 +55,12 @@ int resultFor(WriteStatus status) {
 }
 
 int encodeAndWrite(OutputServices& services, const fb::image::Image& image, unsigned imageType,
-                   const std::string& fileName, const std::string& volumePath, double resolution) {
+                   const std::string& fileName, const std::string& volumePath, double resolution,
+                   double verticalResolution) {
   if (!image.bitmap) throw ImageEncodingError("the page has no bitmap");
   const fb::image::Bitmap& bitmap = *image.bitmap;
   const double widthPoints = pointsForResolution(bitmap.pixelsWide(), resolution);
-  const double heightPoints = pointsForResolution(bitmap.pixelsHigh(), resolution);
+  const double heightPoints = pointsForResolution(bitmap.pixelsHigh(), verticalResolution);
   std::string error;
   auto bytes =
       encodeForImageType(bitmap, imageType, resolutionForPoints(bitmap.pixelsWide(), widthPoints),
@@ -72,11 +73,12 @@ int encodeAndWrite(OutputServices& services, const fb::image::Image& image, unsi
 
 int runEncoder(OutputServices& services, const char* operation, const fb::image::Image& image,
                unsigned imageType, const std::string& fileName, const std::string& volumePath,
-               double resolution) {
+               double resolution, double verticalResolution) {
   fblog::entry(operation);
   int result;
   try {
-    result = encodeAndWrite(services, image, imageType, fileName, volumePath, resolution);
+    result = encodeAndWrite(services, image, imageType, fileName, volumePath, resolution,
+                            verticalResolution);
   } catch (...) {
     reportException(std::current_exception());
     result = -1;
@@ -89,14 +91,15 @@ int runEncoder(OutputServices& services, const char* operation, const fb::image:
 }  // namespace
 
 int saveAsJpegWithName(OutputServices& services, const fb::image::Image& image, unsigned imageType,
-                       const std::string& fileName, const std::string& volumePath, int resolution) {
+                       const std::string& fileName, const std::string& volumePath, int resolution,
+                       int verticalResolution) {
   return runEncoder(services, "saveAsJpegWithName", image, imageType, fileName, volumePath,
-                    resolution);
+                    resolution, verticalResolution > 0 ? verticalResolution : resolution);
 }
 
 int saveAsJpegWithName_transfer(OutputServices& services, const fb::image::Image& image,
                                 unsigned imageType, const std::string& fileName,
                                 const std::string& volumePath) {
   return runEncoder(services, "saveAsJpegWithName_transfer", image, imageType, fileName, volumePath,
-                    kTransferResolution);
+                    kTransferResolution, kTransferResolution);
 }

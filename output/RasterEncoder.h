@@ -38,8 +38,11 @@ std::optional<fb::image::Bytes> encodeForImageType(const fb::image::Bitmap& bitm
 // 1 written; -2 not enough free space for the encoded bytes on the volume of `volumePath`, or
 // the disk filled up while writing; -1 the encoder failed (console "Exception : …") or the
 // file could not be written. A failed write leaves no file at the path.
+// `verticalResolution` is the page's own vertical resolution; 0 (or none given) means the same
+// as `resolution`, so a 200 × 100 dpi page keeps both in every format that can state both.
 int saveAsJpegWithName(OutputServices& services, const fb::image::Image& image, unsigned imageType,
-                       const std::string& fileName, const std::string& volumePath, int resolution);
+                       const std::string& fileName, const std::string& volumePath, int resolution,
+                       int verticalResolution = 0);
 
 // The display conversion: the same at 600 dpi.
 int saveAsJpegWithName_transfer(OutputServices& services, const fb::image::Image& image,

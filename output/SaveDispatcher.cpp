@@ -91,18 +91,20 @@ std::int32_t AppDelegate::saveXferDatatoMedia(fb::image::Bitmap& page, fb::image
         break;
       case FILEFORMAT_JPG:
         result = saveAsJpegWithName(services, orgImage, kImageTypeJPEG, path,
-                                    createFolerprofileFolderName, static_cast<int>(xDpi));
+                                    createFolerprofileFolderName, static_cast<int>(xDpi),
+                                    static_cast<int>(yDpi));
         if (result >= 0) replaceExifInfo(services, path, scannerName);
         break;
       case FILEFORMAT_GIF:
         result = saveAsJpegWithName(services, orgImage, kImageTypeGIF, path,
-                                    createFolerprofileFolderName, static_cast<int>(xDpi));
+                                    createFolerprofileFolderName, static_cast<int>(xDpi),
+                                    static_cast<int>(yDpi));
         break;
       case FILEFORMAT_PDF: {
         // The batch folder holds this one page only: the page number is not advanced.
         result = saveAsJpegWithName(services, orgImage, kImageTypeJPEG,
                                     batchPageName(batchFolder, currentMultiPage, ".jpg"),
-                                    scratchVolume, static_cast<int>(xDpi));
+                                    scratchVolume, static_cast<int>(xDpi), static_cast<int>(yDpi));
         if (result >= 0) result = CreatePDF(services, batchFolder + "/", path);
         if (result >= 0) replacePDFProducer(services, path, scannerName);
         break;
@@ -113,19 +115,20 @@ std::int32_t AppDelegate::saveXferDatatoMedia(fb::image::Bitmap& page, fb::image
         if (gBatchFilePath.empty()) gBatchFilePath = path;
         result = saveAsJpegWithName(services, orgImage, kImageTypeJPEG,
                                     batchPageName(batchFolder, currentMultiPage, ".jpg"),
-                                    scratchVolume, static_cast<int>(xDpi));
+                                    scratchVolume, static_cast<int>(xDpi), static_cast<int>(yDpi));
         if (result >= 0) ++currentMultiPage;
         break;
       case FILEFORMAT_TIF:
         result = saveAsJpegWithName(services, orgImage, kImageTypeTIFF, path,
-                                    createFolerprofileFolderName, static_cast<int>(xDpi));
+                                    createFolerprofileFolderName, static_cast<int>(xDpi),
+                                    static_cast<int>(yDpi));
         if (result >= 0) replaceExifInfo(services, path, scannerName);
         break;
       case FILEFORMAT_MTIF: {
         if (gBatchFilePath.empty()) gBatchFilePath = path;
         const std::string pageFile = batchPageName(batchFolder, currentMultiPage, ".tif");
         result = saveAsJpegWithName(services, orgImage, kImageTypeTIFF, pageFile, scratchVolume,
-                                    static_cast<int>(xDpi));
+                                    static_cast<int>(xDpi), static_cast<int>(yDpi));
         if (result < 0) break;
         replaceExifInfo(services, pageFile, scannerName);
         if (gBatchScaledFilePath.empty()) {
@@ -139,7 +142,8 @@ std::int32_t AppDelegate::saveXferDatatoMedia(fb::image::Bitmap& page, fb::image
       }
       case FILEFORMAT_PNG:
         result = saveAsJpegWithName(services, orgImage, kImageTypePNG, path,
-                                    createFolerprofileFolderName, static_cast<int>(xDpi));
+                                    createFolerprofileFolderName, static_cast<int>(xDpi),
+                                    static_cast<int>(yDpi));
         break;
     }
   }

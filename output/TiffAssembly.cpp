@@ -18,15 +18,22 @@ struct DecodedPages {
   std::vector<fb::image::TiffPage> pages;
 };
 
+// -2 only for a disk short of space: nothing decoded, or a scratch folder that cannot be
+// written, is -1 (no file produced), never a call to free space.
 int writeMerged(OutputServices& services, const DecodedPages& decoded) {
-  if (decoded.pages.empty()) return -2;  // nothing decoded: there are no bytes to write
+  if (decoded.pages.empty()) return -1;
   std::string error;
   auto bytes = fb::image::encodeTiff(decoded.pages, fb::image::TiffCompression::LZW, &error);
   if (!bytes) throw ImageEncodingError(error);
-  return writeFileAtomically(services.paths().tmpImageTif(), bytes->data(), bytes->size()) ==
-                 WriteStatus::Written
-             ? 1
-             : -2;
+  switch (writeFileAtomically(services.paths().tmpImageTif(), bytes->data(), bytes->size())) {
+    case WriteStatus::Written:
+      return 1;
+    case WriteStatus::DiskFull:
+      return -2;
+    case WriteStatus::Failed:
+      break;
+  }
+  return -1;
 }
 
 double dpiAt300(std::int64_t pixels) {
@@ -40,7 +47,12 @@ std::int64_t pointsAt300Dpi(std::int64_t pixels) {
   return pixels * 72 / 300;
 }
 
-int mergeTiffImage(OutputServices& services, const std::string& folder) {
+namespace {
+
+enum class MergeResolution { At300Dpi, OwnResolution };
+
+int mergeDecodedPages(OutputServices& services, const std::string& folder,
+                      MergeResolution resolution) {
   constexpr const char* operation = "mergeTiffImage";
   fblog::entry(operation);
   int result;
@@ -57,8 +69,17 @@ int mergeTiffImage(OutputServices& services, const std::string& folder) {
         fblog::event(operation, "imageRepWithContentsOfFile continue");
         continue;
       }
-      decoded.pages.push_back(
-          {bitmap.get(), dpiAt300(bitmap->pixelsWide()), dpiAt300(bitmap->pixelsHigh()), {}, {}});
+      if (resolution == MergeResolution::OwnResolution) {
+        auto properties = source->propertiesAt(0);
+        decoded.pages.push_back({bitmap.get(),
+                                 properties ? properties->dpiWidth.value_or(72) : 72.0,
+                                 properties ? properties->dpiHeight.value_or(72) : 72.0,
+                                 {},
+                                 {}});
+      } else {
+        decoded.pages.push_back(
+            {bitmap.get(), dpiAt300(bitmap->pixelsWide()), dpiAt300(bitmap->pixelsHigh()), {}, {}});
+      }
       decoded.bitmaps.push_back(std::move(bitmap));
     }
     result = attempts == 0 ? 1 : writeMerged(services, decoded);
@@ -71,6 +92,16 @@ int mergeTiffImage(OutputServices& services, const std::string& folder) {
   fblog::intValueStatus(operation, "result", result);
   fblog::exit(operation);
   return result;
+}
+
+}  // namespace
+
+int mergeTiffImage(OutputServices& services, const std::string& folder) {
+  return mergeDecodedPages(services, folder, MergeResolution::At300Dpi);
+}
+
+int mergeTiffImageAtOwnResolution(OutputServices& services, const std::string& folder) {
+  return mergeDecodedPages(services, folder, MergeResolution::OwnResolution);
 }
 
 int mergeTiffImageEx(OutputServices& services, const std::string& folder) {

@@ -8,8 +8,10 @@
 
 void AppDelegate::splitSaveFolderAtScanStart() {
   fblog::entry("splitSaveFolderAtScanStart");
-  savefolder::Split split = savefolder::splitAtScanStart(profileFolderName);
-  if (split.namesFolder) savefolder::createSaveFolder(profileFolderName);
+  // The field keeps what the user typed; the pages go to its absolute reading.
+  const std::string text = savefolder::absoluteSaveFolderText(profileFolderName, fb::homeFolder());
+  savefolder::Split split = savefolder::splitAtScanStart(text);
+  if (split.namesFolder) savefolder::createSaveFolder(text);
   saveImageName = split.saveImageName;
   createFolerprofileFolderName = split.createFolerprofileFolderName;
   fblog::textValue("saveImageName", saveImageName);

@@ -21,8 +21,22 @@ Split splitAtScanStart(std::string_view text) {
   return split;
 }
 
+std::string absoluteSaveFolderText(std::string_view text, std::string_view homeFolder) {
+  if (text.empty() || text.front() == '/') return std::string(text);
+  if (text == "~") text = "~/";
+  if (text.substr(0, 2) == "~/") text.remove_prefix(2);
+  std::string absolute = pathtext::appendingPathComponent(homeFolder, text);
+  // appendingPathComponent drops a trailing slash of the home folder only; the text's own
+  // trailing slash (a folder text) must survive.
+  if (pathtext::endsWithSlash(text) || text.empty()) {
+    if (!pathtext::endsWithSlash(absolute)) absolute += '/';
+  }
+  return absolute;
+}
+
 std::string baseNameForFolderChoice(std::string_view text) {
-  if (text.empty() || pathtext::endsWithSlash(text)) return std::string(kDefaultBaseName);
+  if (text.empty()) return std::string();
+  if (pathtext::endsWithSlash(text)) return std::string(kDefaultBaseName);
   return pathtext::lastPathComponent(text);
 }
 
@@ -46,7 +60,7 @@ std::string savePathForProfile(std::string_view text) {
   return stored;
 }
 
-bool createSaveFolder(const std::string& folder) {
+bool createSaveFolder(const std::string& folder, bool report) {
   namespace fs = std::filesystem;
   std::error_code ec;
   // Anything at the path, a file included, counts as present (symlinks are not followed).
@@ -54,10 +68,10 @@ bool createSaveFolder(const std::string& folder) {
   ec.clear();
   fs::create_directories(folder, ec);
   if (ec) {
-    fb::consolef("Error! %s", ec.message().c_str());
+    if (report) fb::consolef("Error! %s", ec.message().c_str());
     return false;
   }
-  fb::console("Success!");
+  if (report) fb::console("Success!");
   return true;
 }
 

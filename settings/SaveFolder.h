@@ -21,8 +21,13 @@ struct Split {
 // "/x/Scans/Batch" gives ("Batch", "/x/Scans", false); "Batch" gives ("Batch", "", false).
 Split splitAtScanStart(std::string_view text);
 
-// Base name before a folder choice: "Image" for a text ending in "/" and for an empty text
-// (which names no base), else the last path component.
+// The text Scan reads, made absolute: a leading "~/" (or a lone "~") is the home folder, as
+// users type it, and any other text that does not start with "/" is taken under the home
+// folder, never under whatever folder the program was started from. An empty text stays empty.
+std::string absoluteSaveFolderText(std::string_view text, std::string_view homeFolder);
+
+// Base name before a folder choice: "Image" for a text ending in "/", else the last path
+// component; an empty text names no base name, so the chosen folder is joined as "DIR/".
 std::string baseNameForFolderChoice(std::string_view text);
 
 // Join after a folder choice: folder + "/" + base name, so the base name survives.
@@ -35,8 +40,10 @@ std::string defaultSaveFolderText(std::string_view homeFolder);
 // it reads back as the same folder and base name.
 std::string savePathForProfile(std::string_view text);
 
-// Creates `folder` with its missing parents when nothing exists at it, and writes the outcome
-// to the console ("Success!" or "Error! <reason>"). Returns false only when creation failed.
-bool createSaveFolder(const std::string& folder);
+// Creates `folder` with its missing parents when nothing exists at it. With `report` the
+// outcome goes to the console ("Success!" or "Error! <reason>"), as the split of a text ending
+// in "/" does; Scan's own creation of a missing output folder is quiet, since a failure shows
+// as a failed save. Returns false only when creation failed.
+bool createSaveFolder(const std::string& folder, bool report = true);
 
 }  // namespace savefolder

@@ -105,9 +105,9 @@ void AppDelegate::toolBarItemScan(Sender) {
     profileFolderName = text;
   }
   splitSaveFolderAtScanStart();
-  // A failure shows up as a failed save of the first page.
+  // Quietly: a failure shows up as a failed save of the first page.
   if (!fb::fm::fileExists(createFolerprofileFolderName)) {
-    savefolder::createSaveFolder(createFolerprofileFolderName);
+    savefolder::createSaveFolder(createFolerprofileFolderName, false);
   }
 
   mScanSetup = 1;

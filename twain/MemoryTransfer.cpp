@@ -4,7 +4,9 @@
 // back. The whole batch runs on the main thread without returning to the event loop; the
 // presenter's progress hook keeps the window drawn meanwhile.
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -45,6 +47,15 @@ void recreateBatchFolder(const std::string& folder) {
   fb::fm::createDirectory(folder, false);
 }
 
+// Whether a failed move failed for want of space (the file manager reports the reason as
+// text). Any other reason (a read-only folder, a missing one) is no call to free space.
+bool moveFailedForSpace(const std::string& error) {
+  return error == std::strerror(ENOSPC) || error == std::strerror(EDQUOT);
+}
+
+// Why a batch stopped before its source ran out of pages.
+enum class BatchStop { None, LowMemory, SaveFailed };
+
 }  // namespace
 
 std::uint64_t AppDelegate::get_free_memory() {
@@ -73,10 +84,18 @@ void AppDelegate::completeMemoryXfer() {
   // The scaled copy's path belongs to its batch too: a batch whose first page was not numbered
   // 1 (one started from the source's own dialog) must not register the previous batch's file.
   gBatchScaledFilePath.clear();
+  // A result that an earlier batch could not move into place never surfaces under this
+  // batch's name.
+  fb::fm::removeItem(p.tmpImagePdf());
+  fb::fm::removeItem(p.tmpImageTif());
   gFirstPageOfBatch = true;
   gMemoryLow = false;
   changeThumbnailSelect = false;
+  // -1 once memory ran out for a page: the batch stops at the next page.
   std::int32_t pageResult = 0;
+  BatchStop stop = BatchStop::None;
+  // Pages written for the save folder (not preview pages, not failed ones).
+  std::int64_t pagesSaved = 0;
   TW_UINT16 pendingCount = 0;
   TW_PENDINGXFERS pending{};
   TW_IMAGEINFO info{};
@@ -101,6 +120,7 @@ void AppDelegate::completeMemoryXfer() {
       fblog::intValue("receiveBufferBytes", layout.receiveBufferBytes);
       showMemoryNotEnoughMessage();
       pageResult = -1;
+      stop = BatchStop::LowMemory;
       continue;  // the loop test uses the pending count of the previous page
     }
 
@@ -114,6 +134,7 @@ void AppDelegate::completeMemoryXfer() {
                                             " bytes cannot be obtained");
       gMemoryLow = true;
       pageResult = -1;
+      stop = BatchStop::LowMemory;
       break;
     }
 
@@ -165,15 +186,20 @@ void AppDelegate::completeMemoryXfer() {
     } else {
       fb::image::Image image{bitmap, static_cast<double>(bitmap->pixelsWide()),
                              static_cast<double>(bitmap->pixelsHigh())};
-      pageResult = saveXferDatatoMedia(*bitmap, image, bitmap->bitmapData(), layout.xResolution,
-                                       layout.yResolution, info, layout.bytesPerLine);
-      if (pageResult == -2) {
+      const std::int32_t saved =
+          saveXferDatatoMedia(*bitmap, image, bitmap->bitmapData(), layout.xResolution,
+                              layout.yResolution, info, layout.bytesPerLine);
+      if (saved == -2) {
         fblog::event("completeMemoryXfer", "saveXferDatatoMedia Failed(NoEnoughDiskSpace)!!");
         showNoEnoughDiskSpaceMessage();
-      } else if (pageResult < 0) {
+      } else if (saved < 0) {
+        // A page that cannot be saved (a read-only folder, a file in its place) ends the batch
+        // with this one alert; it is no lack of memory, so the next page does not say so.
         fblog::event("completeMemoryXfer", "saveXferDatatoMedia Failed(NoImageSave)!!");
         showNoImageSaveMessage();
+        stop = BatchStop::SaveFailed;
       } else {
+        if (mMenuFileSave == 1) ++pagesSaved;
         if (!gMemoryLow && pageBytes > kLargePageBytes) checkmemoryEnough();
         // Saved, but left out of the page list.
         if (gMemoryLow && !imageFilePath.empty()) imageFilePath.pop_back();
@@ -188,45 +214,71 @@ void AppDelegate::completeMemoryXfer() {
     fblog::intValue("pendingXfers.count", pendingCount);
     ++pagesReceived;
     presenter().batchProgress(static_cast<int>(pagesReceived));
-  } while (pendingCount != 0);
+  } while (pendingCount != 0 && stop != BatchStop::SaveFailed);
 
-  if (pageResult == -1) twain.CallDS(DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &pending);
+  if (stop != BatchStop::None) twain.CallDS(DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &pending);
   TW_USERINTERFACE ui{};
   twain.DisableDS(&ui);
   twain.CloseDS();
 
   const std::int32_t format = effectiveFormat(profileFileformatSelect);
-  if (format == FILEFORMAT_MPDF || format == FILEFORMAT_MTIF) ++currentPage;
+  const bool multiPage = format == FILEFORMAT_MPDF || format == FILEFORMAT_MTIF;
+  // Only a batch that saved a page used up its file's number: a preview-only batch, or one
+  // whose every page failed, leaves it to the next batch.
+  if (multiPage && pagesSaved > 0) ++currentPage;
 
   auto endRun = [this] {
     mScanSetup = 0;
     enableToolbatItems(true);
     fblog::exit("completeMemoryXfer");
   };
-  if (pageResult == -1) return endRun();
+  // A stopped batch keeps what it saved: the pages already written are listed and a
+  // multi-page batch still assembles them. Only a batch that saved nothing ends here.
+  if (stop != BatchStop::None && pagesSaved == 0) return endRun();
 
   AppOutputServices services(*this);
+  // The page list names the multi-page file of this batch; when the file does not come about,
+  // those entries go, so that no row names a file that does not exist.
+  auto dropBatchEntries = [this, format] {
+    const std::string listed = format == FILEFORMAT_MTIF ? gBatchScaledFilePath : gBatchFilePath;
+    if (listed.empty() || fb::fm::fileExists(listed)) return;
+    imageFilePath.erase(std::remove(imageFilePath.begin(), imageFilePath.end(), listed),
+                        imageFilePath.end());
+  };
   // A failed merge ends the batch (with the disk-space alert for a full disk); a failed move
-  // always shows the disk-space alert.
-  auto assembled = [this](std::int32_t result, const std::string& from, const std::string& to) {
+  // shows the disk-space alert only when space ran out, else the no-save alert, and its
+  // scratch result is removed.
+  auto assembled = [&](std::int32_t result, const std::string& from, const std::string& to) {
     if (result < 0) {
       if (result == -2) showNoEnoughDiskSpaceMessage();
+      fb::fm::removeItem(from);
+      dropBatchEntries();
       return false;
     }
-    if (fb::fm::fileExists(from) && !fb::fm::moveItem(from, to)) {
-      showNoEnoughDiskSpaceMessage();
+    std::string error;
+    if (fb::fm::fileExists(from) && !fb::fm::moveItem(from, to, &error)) {
+      if (moveFailedForSpace(error)) {
+        showNoEnoughDiskSpaceMessage();
+      } else {
+        showNoImageSaveMessage();
+      }
+      fb::fm::removeItem(from);
+      dropBatchEntries();
       return false;
     }
     return true;
   };
-  if (format == FILEFORMAT_MTIF) {
+  if (format == FILEFORMAT_MTIF && pagesSaved > 0) {
+    // The saved file states the scan's own resolution; only the page list's scaled copy is
+    // set to 300 dpi.
     std::int32_t merged = currentEdition().mergesTiffEx
                               ? mergeTiffImageEx(services, p.multiImageFolder() + "/")
-                              : mergeTiffImage(services, p.multiImageFolder() + "/");
+                              : mergeTiffImageAtOwnResolution(services, p.multiImageFolder() + "/");
     if (!assembled(merged, p.tmpImageTif(), gBatchFilePath)) return endRun();
+    fb::fm::removeItem(p.tmpImageTif());
     merged = mergeTiffImage(services, p.multiImageScaleFolder() + "/");
     if (!assembled(merged, p.tmpImageTif(), gBatchScaledFilePath)) return endRun();
-  } else if (format == FILEFORMAT_MPDF) {
+  } else if (format == FILEFORMAT_MPDF && pagesSaved > 0) {
     std::int32_t merged = CreateMPDF(services, p.multiImageFolder() + "/");
     const bool hadFile = fb::fm::fileExists(p.tmpImagePdf());
     if (!assembled(merged, p.tmpImagePdf(), gBatchFilePath)) return endRun();

@@ -20,7 +20,9 @@ void setOrErase(Exiv2::ExifData& exif, const char* key, const std::string& value
     if (it != exif.end()) exif.erase(it);
     return;
   }
-  Exiv2::AsciiValue v(value);
+  // read() ends the text in its zero byte, as an ASCII tag must; the constructor does not.
+  Exiv2::AsciiValue v;
+  v.read(value);
   if (it != exif.end())
     it->setValue(&v);
   else

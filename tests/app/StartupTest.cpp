@@ -176,15 +176,19 @@ TEST_F(Startup, ConfirmingThePreselectedRowKeepsTheDriversLanguage) {
   EXPECT_EQ(sourceLanguage("B.ds"), kDriverLanguage + 1);
 }
 
-TEST_F(Startup, CancelEndsTheProgramWithSettingsSavedAndLanguageRestored) {
+// Cancel chose and changed nothing: the stored profile stays byte for byte (saving it would
+// store the never-shown field's empty save folder), and the source gets its language back.
+TEST_F(Startup, CancelEndsTheProgramWithStoredSettingsKeptAndLanguageRestored) {
   addSources(2);
   remember("Feeder B");
+  const std::string before = fbtest::readFile(paths_.profileFile());
   answerChooser(false);
   AppDelegate& app = launch();
   EXPECT_TRUE(app.isTerminated());
   EXPECT_EQ(gStartupAborted, 0);
   EXPECT_FALSE(app.feederBenchWindow->isVisible());
   EXPECT_EQ(sourceLanguage("B.ds"), kDriverLanguage + 1);
+  EXPECT_EQ(fbtest::readFile(paths_.profileFile()), before);
   auto saved = profile();
   ASSERT_TRUE(saved);
   EXPECT_EQ(fb::plist::stringFor(*saved, "ScannerName"), "Feeder B");

@@ -154,6 +154,7 @@ class CliFixture : public ::testing::Test {
     posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (!cwd_.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd_.c_str());
     pid_t pid = 0;
     CliRun result;
     int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
@@ -188,6 +189,7 @@ class CliFixture : public ::testing::Test {
   std::string sources_;
   std::string runtime_;
   std::string out_;  // the save folder the tests scan into
+  std::string cwd_;  // the programs' working folder; empty: the test's own
 };
 
 // Expectations with the program's output attached, so a failure shows what it said.

@@ -125,6 +125,23 @@ TEST_F(ChooserTest, CancelEndsTheProgramNormally) {
   EXPECT_TRUE(names(out_).empty());
 }
 
+// Cancel at start-up chooses and changes nothing: the preselected model's remembered save
+// folder, and every other stored value, survive it.
+TEST_F(ChooserTest, CancelKeepsEveryStoredSetting) {
+  const std::string profilePath = bundle_ + "/Contents/MACOS/ZvFeederBench_lng.plist";
+  CliRun first = run("feederbench-cli-e2", {"format", "5", "folder", out_ + "/Kept", "quit"});
+  EXPECT_RAN(first);
+  const std::string before = fbtest::readFile(profilePath);
+  ASSERT_NE(before.find(out_ + "/Kept"), std::string::npos);
+  CliRun r = run("feederbench-cli-e2", {"--cancel"});
+  EXPECT_RAN(r);
+  EXPECT_EQ(fbtest::readFile(profilePath), before);
+  // The next start finds the folder again.
+  CliRun again = run("feederbench-cli-e2", {"state"});
+  EXPECT_RAN(again);
+  EXPECT_EQ(again.lastState()["outlets"]["currentSaveFolder"]["text"], out_ + "/Kept");
+}
+
 TEST_F(CliTest, TheProgramFindsItsBundleFromItsOwnPath) {
   // A copy of the program inside the test bundle, started without --bundle, writes its
   // profile into that bundle.

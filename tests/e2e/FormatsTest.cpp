@@ -8,6 +8,7 @@
 
 #include "e2e/CliFixture.h"
 #include "output/MakeModel.h"
+#include "output/PageFixtures.h"
 #include "platform/image/ImageSource.h"
 #include "platform/image/Metadata.h"
 
@@ -70,8 +71,12 @@ TEST_P(FormatTest, ThreePagesWrittenAsTheFormatSays) {
       EXPECT_TRUE(source->bitmapAt(i)) << file << " page " << i;
     }
     if (c.format == 3 || c.format == 4) {
+      // The producer is the model of the split name ("Virtual Feeder") padded with zero bytes;
+      // the whole scanner name appears nowhere.
       const std::string bytes = fbtest::readFile(path);
-      EXPECT_EQ(bytes.find(kModelName) != std::string::npos, c.producer) << file;
+      const std::string producer = "(" + expected.model + std::string(1, '\0');
+      EXPECT_EQ(bytes.find(producer) != std::string::npos, c.producer) << file;
+      EXPECT_EQ(bytes.find(kModelName), std::string::npos) << file;
     }
   }
 
@@ -143,18 +148,52 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    false,
                    2},
-        // Outside editions 2 and 3 the merge sets every page to 300 dpi.
+        // Outside editions 2 and 3 too the saved file states the scan's own resolution (the
+        // page list's scaled copy alone is set to 300 dpi).
         FormatCase{"MultiPageTIFF_edition0",
                    "feederbench-cli-e0",
                    6,
                    {"Scan_00001.tif"},
                    3,
-                   300,
+                   200,
                    400,
                    false,
                    false,
                    2}),
     [](const auto& info) { return info.param.name; });
+
+using MakeModelTags = CliFixture;
+
+// Make and Model are ASCII tags: an independent reader finds each ended by its zero byte.
+TEST_F(MakeModelTags, IndependentReadersFindThemWellFormed) {
+  smallPages();
+  feeder({{"PageCount", std::int64_t(1)}});
+  const bool tiffinfo = fbtest::haveTool("tiffinfo"), exiftool = fbtest::haveTool("exiftool");
+  if (!tiffinfo && !exiftool) GTEST_SKIP() << "neither tiffinfo nor exiftool is installed";
+  for (const auto& [format, file] : {std::pair{1, "Scan_00001.jpg"}, std::pair{5, "Scan_00001.tif"},
+                                     std::pair{6, "Scan_00002.tif"}}) {
+    SCOPED_TRACE(file);
+    CliRun r = run("feederbench-cli-e2",
+                   {"format", std::to_string(format), "folder", out_ + "/Scan", "scan"});
+    EXPECT_RAN(r);
+    const std::string path = out_ + "/" + file;
+    ASSERT_TRUE(fs::exists(path));
+    if (tiffinfo && format != 1) {
+      auto info = fbtest::run("tiffinfo " + fbtest::quoted(path) + " 2>&1");
+      ASSERT_TRUE(info);
+      EXPECT_EQ(info->find("does not end in null byte"), std::string::npos) << *info;
+      EXPECT_NE(info->find("Make: Zelvora"), std::string::npos) << *info;
+      EXPECT_NE(info->find("Model: Virtual Feeder"), std::string::npos) << *info;
+    }
+    if (exiftool) {
+      auto warnings =
+          fbtest::run("exiftool -validate -warning -a -s -s -s " + fbtest::quoted(path) + " 2>&1");
+      ASSERT_TRUE(warnings);
+      EXPECT_EQ(warnings->find("ASCII"), std::string::npos) << *warnings;
+      EXPECT_EQ(warnings->find("null"), std::string::npos) << *warnings;
+    }
+  }
+}
 
 using FormatList = CliFixture;
 

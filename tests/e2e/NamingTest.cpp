@@ -73,6 +73,21 @@ TEST_F(NamingTest, MultiPageTiffSkipsAnExistingNameOnce) {
   EXPECT_EQ(state["globals"]["gBatchScaledFilePath"], scratch() + "/Image_00002.tif");
 }
 
+// A preview-only batch saves no file, so it uses up no number of a multi-page format either.
+TEST_F(NamingTest, APreviewBatchUsesUpNoNumber) {
+  smallPages();
+  for (const auto& [format, file] :
+       {std::pair{"4", "Scan_00001.pdf"}, std::pair{"6", "Scan_00001.tif"}}) {
+    SCOPED_TRACE(format);
+    const std::string folder = out_ + "/" + format;
+    CliRun r = run("feederbench-cli-e2", {"format", format, "folder", folder + "/Scan", "save",
+                                          "scan", "save", "scan", "state"});
+    EXPECT_RAN(r);
+    EXPECT_EQ(names(folder), (std::vector<std::string>{file}));
+    EXPECT_EQ(r.lastState()["fields"]["currentPage"], 2);
+  }
+}
+
 TEST_F(NamingTest, MissingFoldersAreCreatedBeforeTheScan) {
   smallPages();
   const std::string deep = out_ + "/a/b/Invoice";

@@ -1,6 +1,7 @@
 // Pages that cannot be saved: a writer that produces nothing (-1) or finds the disk full (-2)
 // on the second page, a disk that fills up after the first page, and the multi-page batch
 // whose last page failed. Pages saved before stay; a failed page leaves no file and no entry.
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -27,11 +28,14 @@ TEST_F(WriteFailureTest, NothingWrittenOnTheSecondPageStopsTheBatch) {
   CliRun r = run("feederbench-cli-e2", {"format", "1", "folder", out_ + "/Scan", "scan", "state"},
                  {{"FEEDERBENCH_TEST_PAGE_FAULTS", "2:-1"}});
   EXPECT_RAN(r);
-  // The failed page's alert, then the next page finds the batch stopped.
-  EXPECT_EQ(r.alerts(), (std::vector<std::string>{"NoSaveImage", "ShowNoMem"}));
+  // The failed page's alert ends the batch: no lack of memory is claimed for the next page.
+  EXPECT_EQ(r.alerts(), (std::vector<std::string>{"NoSaveImage"}));
   EXPECT_EQ(names(out_), (std::vector<std::string>{"Scan_00001.jpg"}));
   auto state = r.lastState();
   EXPECT_EQ(state["fields"]["imageFilePath"], nlohmann::json::array({out_ + "/Scan_00001.jpg"}));
+  // The page saved before is kept and listed.
+  ASSERT_EQ(state["pages"].size(), 1u);
+  EXPECT_EQ(state["pages"][0]["path"], out_ + "/Scan_00001.jpg");
   EXPECT_EQ(state["fields"]["currentPage"], 2);
   EXPECT_EQ(state["fields"]["mScanSetup"], 0);
   EXPECT_TRUE(state["outlets"]["feederBenchToolbar_Scan"]["enabled"]);
@@ -98,20 +102,48 @@ INSTANTIATE_TEST_SUITE_P(Formats, FullDiskTest,
                                            FullDiskCase{"TIFF", 5, "Scan_00001.tif"}),
                          [](const auto& info) { return info.param.name; });
 
-TEST_F(WriteFailureTest, AMultiPageBatchWhoseLastPageFailedIsNotMerged) {
+struct MultiPageFailureCase {
+  std::string name;
+  int format;
+  std::string file;
+  friend void PrintTo(const MultiPageFailureCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class MultiPageFailureTest : public CliFixture,
+                             public ::testing::WithParamInterface<MultiPageFailureCase> {};
+
+// A batch that ends with a page that cannot be saved still writes the pages it saved into its
+// file, and the page list names that file, not one that does not exist.
+TEST_P(MultiPageFailureTest, TheLastPageFailingKeepsThePagesSaved) {
+  const MultiPageFailureCase& c = GetParam();
   smallPages();
-  CliRun r = run("feederbench-cli-e2", {"format", "4", "folder", out_ + "/Scan", "scan", "state"},
+  CliRun r = run("feederbench-cli-e2",
+                 {"format", std::to_string(c.format), "folder", out_ + "/Scan", "scan", "state"},
                  {{"FEEDERBENCH_TEST_PAGE_FAULTS", "3:-1"}});
   EXPECT_RAN(r);
   EXPECT_EQ(r.alerts(), (std::vector<std::string>{"NoSaveImage"}));
-  EXPECT_TRUE(names(out_).empty());
+  ASSERT_EQ(names(out_), (std::vector<std::string>{c.file}));
+  auto merged = fb::image::ImageSource::open(out_ + "/" + c.file);
+  ASSERT_TRUE(merged);
+  EXPECT_EQ(merged->count(), 2u);
   EXPECT_FALSE(std::filesystem::exists(scratch() + "/TmpImage.pdf"));
+  EXPECT_FALSE(std::filesystem::exists(scratch() + "/TmpImage.tif"));
   auto state = r.lastState();
-  // The batch still used its number.
+  const auto& listed = state["fields"]["imageFilePath"];
+  ASSERT_EQ(listed.size(), 2u);
+  for (const auto& path : listed) EXPECT_TRUE(std::filesystem::exists(path.get<std::string>()));
+  EXPECT_EQ(state["pages"].size(), 2u);
+  // The batch used its number.
   EXPECT_EQ(state["fields"]["currentPage"], 2);
   EXPECT_EQ(state["fields"]["mScanSetup"], 0);
   EXPECT_TRUE(state["outlets"]["feederBenchToolbar_Scan"]["enabled"]);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, MultiPageFailureTest,
+    ::testing::Values(MultiPageFailureCase{"MultiPagePDF", 4, "Scan_00001.pdf"},
+                      MultiPageFailureCase{"MultiPageTIFF", 6, "Scan_00001.tif"}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(WriteFailureTest, AMultiPageBatchWithADiskFullPageMergesTheOthers) {
   smallPages();

@@ -38,9 +38,12 @@ TEST(FreeDiskSpace, MeasuresTheVolumeOfTheGivenPath) {
   EXPECT_EQ(asked, (std::vector<std::string>{"/scans/here", "/scans/there"}));
 }
 
-TEST(FreeDiskSpace, AVolumeThatCannotBeMeasuredHasNoFreeSpace) {
+// A folder that cannot be measured (missing, unreadable) says nothing about space: the check
+// lets the write go ahead, and the write's own failure tells a missing or read-only folder
+// from a full disk.
+TEST(FreeDiskSpace, AVolumeThatCannotBeMeasuredIsNoShortageOfSpace) {
   fb::sysinfo::ScopedFreeDisk disk([](const std::string&) { return std::int64_t(-1); });
-  EXPECT_EQ(checkFreeDiskSpace(1, "/nowhere"), -1);
+  EXPECT_EQ(checkFreeDiskSpace(1, "/nowhere"), 1);
   EXPECT_EQ(checkFreeDiskSpace(0, "/nowhere"), 1);
 }
 

@@ -116,13 +116,15 @@ TEST_F(MetadataRewrite, PdfProducerIsPatchedInPlace) {
   EXPECT_EQ(console.lines()[0].rfind("Bytes found at position ", 0), 0u);
   EXPECT_EQ(console.lines()[1].rfind("fileByte = ", 0), 0u);
   EXPECT_EQ(console.lines()[3], "fileByte2 = " + std::string(fb::pdf::kDefaultProducer));
-  EXPECT_NE(after.find(" 0 obj\n(Alpha Beta 300" + std::string(20, '\0')), std::string::npos);
+  // The producer is the model of the split name, zero bytes up to 34 bytes in.
+  EXPECT_NE(after.find(" 0 obj\n(Beta 300" + std::string(26, '\0')), std::string::npos);
+  EXPECT_EQ(after.find("Alpha"), std::string::npos);
 
   if (!fbtest::haveTool("qpdf") || !fbtest::haveTool("pdfinfo")) GTEST_SKIP();
   EXPECT_TRUE(fbtest::run("qpdf --check " + fbtest::quoted(path) + " >/dev/null"));
   auto info = fbtest::run("pdfinfo " + fbtest::quoted(path));
   ASSERT_TRUE(info);
-  EXPECT_NE(info->find("Producer:        Alpha Beta 300"), std::string::npos) << *info;
+  EXPECT_NE(info->find("Producer:        Beta 300"), std::string::npos) << *info;
 }
 
 TEST_F(MetadataRewrite, FilesThatCannotBeRewrittenStayAsTheyAre) {

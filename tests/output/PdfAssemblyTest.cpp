@@ -146,15 +146,16 @@ TEST_F(PdfAssembly, EmptyOrStrayOnlyFolders) {
   EXPECT_EQ(services.memoryAlerts, 0);
 }
 
-TEST_F(PdfAssembly, AWriteThatFailsGivesMinusTwo) {
+// A folder that cannot take the file is no call to free space: -1, not -2.
+TEST_F(PdfAssembly, AWriteThatFailsOtherThanForSpaceGivesMinusOne) {
   addJpegPage("Image_00001.jpg", 100, 100, 72);
-  EXPECT_EQ(CreatePDF(services, batchUrl, dir.file("no/such/folder/Scan.pdf")), -2);
+  EXPECT_EQ(CreatePDF(services, batchUrl, dir.file("no/such/folder/Scan.pdf")), -1);
 
   // The pages are elsewhere and the scratch folder meant to hold TmpImage.pdf is gone.
   fbtest::TempDir other;
   std::filesystem::copy(batch, other.path() / "MultiImage");
   std::filesystem::remove_all(services.paths().scratchFolder);
-  EXPECT_EQ(CreateMPDF(services, (other.path() / "MultiImage/").string()), -2);
+  EXPECT_EQ(CreateMPDF(services, (other.path() / "MultiImage/").string()), -1);
   EXPECT_FALSE(exists(services.paths().tmpImagePdf()));
   EXPECT_EQ(services.memoryAlerts, 0);
 }

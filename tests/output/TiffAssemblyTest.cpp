@@ -64,6 +64,8 @@ TEST_F(TiffAssembly, MergeSetsEveryPageTo300DpiAndExKeepsEachPage) {
     const char* model;
   } cases[] = {
       {"mergeTiffImage", &mergeTiffImage, 300, "", ""},
+      // The saved file of the other editions states the scan's own resolution.
+      {"mergeTiffImageAtOwnResolution", &mergeTiffImageAtOwnResolution, 200, "", ""},
       {"mergeTiffImageEx", &mergeTiffImageEx, 200, "Alpha ", "Beta 300"},
   };
   for (const auto& c : cases) {
@@ -130,7 +132,8 @@ TEST_F(TiffAssembly, EmptyAndUndecodableFolders) {
     int merge, mergeEx;
   } cases[] = {
       {"no entries", false, 1, -1},
-      {"only an undecodable entry", true, -2, -2},
+      // Nothing decoded is no file produced, not a disk short of space.
+      {"only an undecodable entry", true, -1, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -145,14 +148,15 @@ TEST_F(TiffAssembly, EmptyAndUndecodableFolders) {
   EXPECT_EQ(services.memoryAlerts, 0);
 }
 
-TEST_F(TiffAssembly, AFailedWriteGivesMinusTwoAndLeavesNothing) {
+// A scratch folder that is gone is no call to free space: -1, not -2.
+TEST_F(TiffAssembly, AFailedWriteGivesMinusOneAndLeavesNothing) {
   addTiffPage("Image_00001.tif", 20, 20, 300);
   fbtest::TempDir other;
   std::filesystem::copy(batch, other.path() / "pages");
   std::filesystem::remove_all(services.paths().scratchFolder);
   const std::string pages = (other.path() / "pages/").string();
-  EXPECT_EQ(mergeTiffImage(services, pages), -2);
-  EXPECT_EQ(mergeTiffImageEx(services, pages), -2);
+  EXPECT_EQ(mergeTiffImage(services, pages), -1);
+  EXPECT_EQ(mergeTiffImageEx(services, pages), -1);
   EXPECT_FALSE(exists(services.paths().scratchFolder));
 }
 
@@ -193,8 +197,8 @@ TEST_F(TiffAssembly, CorruptPagesAreSkippedCleanly) {
     std::filesystem::remove_all(batch);
     std::filesystem::create_directories(batch);
     fbtest::writeFile(batch + "/Image_00001.tif", c.content);
-    EXPECT_EQ(mergeTiffImage(services, batchUrl), -2);
-    EXPECT_EQ(mergeTiffImageEx(services, batchUrl), -2);
+    EXPECT_EQ(mergeTiffImage(services, batchUrl), -1);
+    EXPECT_EQ(mergeTiffImageEx(services, batchUrl), -1);
     EXPECT_FALSE(exists(services.paths().tmpImageTif()));
   }
   EXPECT_EQ(services.memoryAlerts, 0);

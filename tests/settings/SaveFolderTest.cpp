@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"/Users/alice/Scans/", "Image", "/Users/alice/Scans/", true},
         SplitCase{"/Users/alice/Scans/Batch", "Batch", "/Users/alice/Scans", false},
         SplitCase{"Batch", "Batch", "", false},
-        // "~" is not expanded.
+        // The split expands nothing; Scan makes the text absolute before it (below).
         SplitCase{"~/Scans/Batch", "Batch", "~/Scans", false}, SplitCase{"/", "Image", "/", true}));
 
 struct BaseNameCase {
@@ -87,7 +87,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, FolderChoice,
                                          BaseNameCase{"/Users/alice/Scans/", "Image"},
                                          BaseNameCase{"/Users/a/Invoice", "Invoice"},
                                          // An empty field names a folder only.
-                                         BaseNameCase{"", "Image"}));
+                                         BaseNameCase{"", ""}));
+
+TEST(SaveFolder, ATextThatIsNotAbsoluteIsTakenUnderTheHomeFolder) {
+  const struct {
+    const char* text;
+    const char* absolute;
+  } cases[] = {
+      {"/Users/alice/Scans/Batch", "/Users/alice/Scans/Batch"},
+      {"~/Scans/Batch", "/home/alice/Scans/Batch"},
+      {"~/", "/home/alice/"},
+      {"~", "/home/alice/"},
+      {"Batch", "/home/alice/Batch"},
+      {"Scans/Batch", "/home/alice/Scans/Batch"},
+      {"Scans/", "/home/alice/Scans/"},
+      // Only "~/" names the home folder; "~bob" is a relative name like any other.
+      {"~bob/Batch", "/home/alice/~bob/Batch"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(savefolder::absoluteSaveFolderText(c.text, "/home/alice"), c.absolute) << c.text;
+    EXPECT_EQ(savefolder::absoluteSaveFolderText(c.text, "/home/alice/"), c.absolute) << c.text;
+  }
+}
 
 TEST(SaveFolder, StartUpDefaultIsImageInDocuments) {
   EXPECT_EQ(savefolder::defaultSaveFolderText("/home/alice"), "/home/alice/Documents/Image");

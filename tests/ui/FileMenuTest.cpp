@@ -157,7 +157,8 @@ TEST_F(FileMenu, ChoosingAFolderJoinsItWithTheBaseName) {
       {"ends_in_slash", "/home/u/Scans/", std::vector<std::string>{chosen}, chosen + "/Image"},
       {"base_name_kept", "/home/u/Scans/Invoice", std::vector<std::string>{chosen},
        chosen + "/Invoice"},
-      {"empty_field", "", std::vector<std::string>{chosen}, chosen + "/Image"},
+      // An empty field names no base name: the text names the chosen folder itself.
+      {"empty_field", "", std::vector<std::string>{chosen}, chosen + "/"},
       {"cancelled", "/home/u/Scans/Invoice", std::nullopt, "/home/u/Scans/Invoice"},
   };
   for (const Case& c : cases) {

@@ -133,6 +133,8 @@ TEST(Metadata, TiffKeepsItsPixelsAndResolution) {
     auto r = imgtest::runTool("tiffinfo", imgtest::quoted(path));
     if (!r) continue;
     EXPECT_EQ(r->status, 0) << r->output;
+    // ASCII tags end in their zero byte; tiffinfo warns about any that does not.
+    EXPECT_EQ(r->output.find("does not end in null byte"), std::string::npos) << r->output;
     EXPECT_NE(r->output.find("Make: Alpha "), std::string::npos) << r->output;
     EXPECT_NE(r->output.find("Model: Beta 300"), std::string::npos) << r->output;
     EXPECT_NE(r->output.find("Resolution: 300, 150 pixels/inch"), std::string::npos) << r->output;
