@@ -78,6 +78,44 @@ PrivateFolderFallback PrivateFolderFallback::fromEnvironment(const EnvLookup& en
   return f;
 }
 
+namespace {
+
+bool isAbsoluteFolder(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && path.front() == '/' && ::stat(path.c_str(), &st) == 0 &&
+         S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+std::optional<std::string> userPrivateFolder(std::string_view name, const EnvLookup& env,
+                                             std::string* error) {
+  const std::string folder(name);
+  std::vector<std::string> candidates;
+  const std::string runtime = env("XDG_RUNTIME_DIR").value_or("");
+  if (isAbsoluteFolder(runtime) && isPrivateFolder(runtime))
+    candidates.push_back(runtime + "/" + folder);
+  const std::string home = env("HOME").value_or("");
+  if (isAbsoluteFolder(home)) {
+    const std::string cache = home + "/.cache";
+    ::mkdir(cache.c_str(), 0700);  // an existing one is fine as it is
+    candidates.push_back(cache + "/" + folder);
+  }
+  std::string temp = env("TMPDIR").value_or("");
+  if (!isAbsoluteFolder(temp)) temp = "/tmp";
+  candidates.push_back(temp + "/" + folder + "-" + std::to_string(::geteuid()));
+
+  for (const std::string& candidate : candidates) {
+    if (!adopt(candidate)) continue;
+    if (candidate != candidates.front())
+      fb::consolef("The folder %s is not private to this user; using %s instead.",
+                   candidates.front().c_str(), candidate.c_str());
+    return candidate;
+  }
+  if (error) *error = "no private folder could be made for " + candidates.front();
+  return std::nullopt;
+}
+
 bool isPrivateFolder(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&

@@ -12,8 +12,16 @@
 //
 // recreatePrivateFolder(path) deletes the folder with everything in it (never following a
 // link) and makes it afresh the same way, so that it starts empty.
+//
+// userPrivateFolder(name, env) is the per-user folder a program or data source keeps its own
+// files in: `name` in the user's runtime folder ($XDG_RUNTIME_DIR, when that is itself a
+// private folder), else in $HOME/.cache, else "<temp dir>/<name>-<uid>" ($TMPDIR when it names
+// a folder, else /tmp): the first of these that is, or can be made, a private folder. Never a
+// fixed name in a shared folder that another user could plant.
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/foundation/Environment.h"
 
@@ -35,5 +43,9 @@ std::string recreatePrivateFolder(const std::string& path, const PrivateFolderFa
 
 // Whether the path is a private folder now (no link, own, mode 0700).
 bool isPrivateFolder(const std::string& path);
+
+// The folder in use, or nothing with the reason in *error.
+std::optional<std::string> userPrivateFolder(std::string_view name, const EnvLookup& env,
+                                             std::string* error);
 
 }  // namespace fb

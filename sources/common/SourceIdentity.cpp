@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/foundation/PropertyList.h"
-#include "sources/common/PascalString.h"
+#include "platform/twain/PascalString.h"
 
 namespace fb::sourcekit {
 
@@ -28,13 +28,13 @@ void fillIdentity(TW_IDENTITY& id, const IdentityNames& names) {
   id.Version.MinorNum = 0;
   id.Version.Language = TWLG_ENGLISH_USA;
   id.Version.Country = TWCY_USA;
-  setPascalString(id.Version.Info, sizeof id.Version.Info, kVersionInfo);
+  fb::twain::toPascal(id.Version.Info, sizeof id.Version.Info, kVersionInfo);
   id.ProtocolMajor = TWON_PROTOCOLMAJOR;
   id.ProtocolMinor = TWON_PROTOCOLMINOR;
   id.SupportedGroups = DG_CONTROL | DG_IMAGE;
-  setPascalString(id.Manufacturer, sizeof id.Manufacturer, names.manufacturer);
-  setPascalString(id.ProductFamily, sizeof id.ProductFamily, names.productFamily);
-  setPascalString(id.ProductName, sizeof id.ProductName, names.productName);
+  fb::twain::toPascal(id.Manufacturer, sizeof id.Manufacturer, names.manufacturer);
+  fb::twain::toPascal(id.ProductFamily, sizeof id.ProductFamily, names.productFamily);
+  fb::twain::toPascal(id.ProductName, sizeof id.ProductName, names.productName);
 }
 
 }  // namespace fb::sourcekit

@@ -10,9 +10,9 @@
 // Otherwise the source's own handler answers. The condition code of every call but the status
 // query is kept for the next status query.
 //
-// A source has a Result {rc, cc} (usually TwainResult), the handlers named in the table (Result
-// (pTW_IDENTITY, void*)) and befriends TripletTable<itself>; what each handler does stays the
-// source's own.
+// The table's user has a Result {rc, cc} (usually TwainResult), the handlers named in the table
+// (Result (pTW_IDENTITY, void*)) and befriends TripletTable<itself>: DataSource.h, on which every
+// data source of ours is built, answers them through its hooks.
 
 #include <initializer_list>
 

@@ -16,16 +16,13 @@
 #include <vector>
 
 #include "platform/foundation/PropertyList.h"
+#include "sources/common/SetupOutcome.h"
 #include "sources/sane/BridgeSettings.h"
 #include "sources/sane/SaneBackend.h"
 
 namespace fb::sanebridge {
 
-enum class SetupOutcome {
-  Ok,            // closed with OK: MSG_CLOSEDSOK
-  CloseRequest,  // closed otherwise: MSG_CLOSEDSREQ
-  Transfer,      // Scan pressed in the dialog: MSG_XFERREADY
-};
+using SetupOutcome = fb::sourcekit::SetupOutcome;
 
 // What one device offers, for the dialog's lists, and how it is set now.
 struct DeviceChoices {

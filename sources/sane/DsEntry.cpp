@@ -1,52 +1,25 @@
-// The plugin's one exported symbol. The bridge object lives as long as the plugin is loaded;
-// the plugin finds its own bundle from where it was loaded.
-
-#include <mutex>
-#include <string>
+// The plugin's one exported symbol, over the bridge made for its bundle.
 
 #include "platform/foundation/Environment.h"
-#include "platform/twain/TwainTypes.h"
-#include "sources/common/BinaryFolder.h"
-#include "sources/sane/PrivateFolder.h"
+#include "platform/foundation/SecureFolder.h"
+#include "sources/common/PluginEntry.h"
 #include "sources/sane/SaneBridge.h"
-
-extern "C" TW_UINT16 DS_Entry(pTW_IDENTITY pOrigin, TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG,
-                              TW_MEMREF pData);
 
 namespace {
 
 using namespace fb::sanebridge;
 
-// "…/NAME.ds/Versions/A", the folder that holds this plugin's binary.
-std::string contentsFolder() {
-  return fb::sourcekit::folderOfBinaryHolding(reinterpret_cast<const void*>(&DS_Entry));
-}
-
-SaneBridge& theBridge() {
-  static SaneBridge bridge([] {
-    BridgeEnvironment env;
-    env.contentsFolder = contentsFolder();
-    env.privateFolder = [](std::string* error) {
-      return privateFolder(fb::processEnvironment(), error);
-    };
-    env.sane = makeLibSaneBackend();
-    env.ui = makeBridgeUi();
-    return env;
-  }());
-  return bridge;
-}
-
-std::recursive_mutex& entryMutex() {
-  static std::recursive_mutex m;
-  return m;
+std::unique_ptr<fb::sourcekit::DataSource> makeBridge(const std::string& contentsFolder) {
+  BridgeEnvironment env;
+  env.contentsFolder = contentsFolder;
+  env.privateFolder = [](std::string* error) {
+    return fb::userPrivateFolder(kPrivateFolderName, fb::processEnvironment(), error);
+  };
+  env.sane = makeLibSaneBackend();
+  env.ui = makeBridgeUi();
+  return std::make_unique<SaneBridge>(std::move(env));
 }
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) TW_UINT16 DS_Entry(pTW_IDENTITY pOrigin,
-                                                                     TW_UINT32 DG, TW_UINT16 DAT,
-                                                                     TW_UINT16 MSG,
-                                                                     TW_MEMREF pData) {
-  std::lock_guard lock(entryMutex());
-  return theBridge().entry(pOrigin, DG, DAT, MSG, pData);
-}
+FB_DATA_SOURCE_ENTRY(makeBridge)

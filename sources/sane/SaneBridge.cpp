@@ -3,12 +3,10 @@
 #include <sane/saneopts.h>
 
 #include "platform/foundation/Console.h"
-#include "sources/common/ManagerNotice.h"
-#include "sources/common/TwainTriplets.h"
-#include "sources/sane/SourceIdentity.h"
 
 namespace fb::sanebridge {
 
+using fb::sourcekit::BatchStart;
 using fb::sourcekit::failure;
 using fb::sourcekit::ok;
 
@@ -62,7 +60,9 @@ class SaneBridge::Host final : public SetupHost {
 };
 
 SaneBridge::SaneBridge(BridgeEnvironment environment)
-    : env_(std::move(environment)),
+    : DataSource({"Zelvora SANE Bridge", environment.contentsFolder, environment.privateFolder,
+                  TWFF_TIFF}),
+      env_(std::move(environment)),
       waiter_(env_.waiter ? *env_.waiter : systemWaiter()),
       host_(std::make_unique<Host>(*this)) {
   if (!env_.ui) env_.ui = std::make_unique<HeadlessUi>();
@@ -77,25 +77,20 @@ SaneBridge::~SaneBridge() {
   endSane();
 }
 
-TW_UINT16 SaneBridge::entry(pTW_IDENTITY origin, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg,
-                            TW_MEMREF data) {
-  // The checks every source makes, then this one's own handler.
-  return fb::sourcekit::TripletTable<SaneBridge>::dispatch(*this, state_, condition_, origin, dg,
-                                                           dat, msg, data);
-}
-
 SaneBridge::Result SaneBridge::failureFor(const DeviceProblem& problem) const {
   // Enabling has no "cancelled" answer: a page cancelled at the device fails the enable.
   if (problem.rc == TWRC_CANCEL) return failure(TWCC_OPERATIONERROR);
   return {problem.rc, problem.cc};
 }
 
-SaneBridge::Result SaneBridge::identityGet(pTW_IDENTITY, void* data) {
-  fillIdentity(*static_cast<TW_IDENTITY*>(data), identityNamesFrom(infoPlistPath()));
-  return ok();
+// The bundle's own Info.plist "Manufacturer", "ProductFamily" and "ProductName" win over these.
+fb::sourcekit::IdentityNames SaneBridge::identityNames() const {
+  return fb::sourcekit::identityNamesFrom(infoPlistPath(),
+                                          {"Zelvora", "LeafKeeper", "Zelvora SANE Bridge"},
+                                          fb::sourcekit::FamilyFromInfo::Read);
 }
 
-SaneBridge::Result SaneBridge::openDs(pTW_IDENTITY origin, void* data) {
+SaneBridge::Result SaneBridge::open() {
   settings_ = loadBridgeSettings(settingsPath());
   if (auto problem = startSane()) {
     report(*problem);
@@ -106,96 +101,32 @@ SaneBridge::Result SaneBridge::openDs(pTW_IDENTITY origin, void* data) {
     endSane();
     return failureFor(*problem);
   }
-  appIdentity_ = origin ? *origin : TW_IDENTITY{};
-  ownIdentity_ = *static_cast<TW_IDENTITY*>(data);
-  fileName_.clear();
-  fileFormat_ = TWFF_TIFF;
-  state_ = 4;
   return ok();
 }
 
-SaneBridge::Result SaneBridge::closeDs(pTW_IDENTITY, void*) {
-  // Every window of the dialog goes now, finished or not: the plugin may be unloaded soon.
-  setupShowing_ = false;
-  env_.ui->dismissSetup();
+void SaneBridge::close() {
   closeDevice();
   endSane();
-  entryPoint_ = TW_ENTRYPOINT{};
-  state_ = 3;
-  return ok();
 }
 
-SaneBridge::Result SaneBridge::entryPointSet(pTW_IDENTITY, void* data) {
-  entryPoint_ = *static_cast<TW_ENTRYPOINT*>(data);
-  return ok();
-}
-
-SaneBridge::Result SaneBridge::enableDs(pTW_IDENTITY, void*) {
-  // The program always asks for no dialog; with ShowUI set the bridge scans at once all the same.
+SaneBridge::Result SaneBridge::startBatch(BatchStart) {
+  // Read again: the dialog may have changed them.
   settings_ = loadBridgeSettings(settingsPath());
-  if (auto problem = startBatch()) {
+  if (auto problem = startDeviceBatch()) {
     report(*problem);
     return failureFor(*problem);
   }
-  notify(MSG_XFERREADY);
   return ok();
 }
 
-SaneBridge::Result SaneBridge::enableDsUiOnly(pTW_IDENTITY, void*) {
+bool SaneBridge::showSetup() {
   settings_ = loadBridgeSettings(settingsPath());
-  state_ = 5;
-  setupShowing_ = true;
-  // The dialog may finish inside showSetup(); finishSetup() then moves the state on.
-  if (!env_.ui->showSetup(*host_)) {
-    setupShowing_ = false;
-    state_ = 4;
-    return failure(TWCC_OPERATIONERROR);
-  }
-  return ok();
+  return env_.ui->showSetup(*host_);
 }
 
-void SaneBridge::finishSetup(SetupOutcome outcome) {
-  if (!setupShowing_ || state_ != 5) return;
-  setupShowing_ = false;
-  switch (outcome) {
-    case SetupOutcome::Ok:
-      notify(MSG_CLOSEDSOK);
-      break;
-    case SetupOutcome::CloseRequest:
-      notify(MSG_CLOSEDSREQ);
-      break;
-    case SetupOutcome::Transfer:
-      settings_ = loadBridgeSettings(settingsPath());  // the dialog may have changed them
-      if (auto problem = startBatch()) {
-        report(*problem);
-        notify(MSG_CLOSEDSREQ);
-      } else {
-        notify(MSG_XFERREADY);
-      }
-      break;
-  }
-}
-
-SaneBridge::Result SaneBridge::disableDs(pTW_IDENTITY, void*) {
-  setupShowing_ = false;
+// Every window of the dialog goes, finished or not.
+void SaneBridge::dismissSetup(bool) {
   env_.ui->dismissSetup();
-  if (page_) endBatch();
-  state_ = 4;
-  return ok();
-}
-
-// This platform's events never belong to the source.
-SaneBridge::Result SaneBridge::processEvent(pTW_IDENTITY, void*) {
-  return {TWRC_NOTDSEVENT, TWCC_SUCCESS};
-}
-
-SaneBridge::Result SaneBridge::xferGroupGet(pTW_IDENTITY, void* data) {
-  *static_cast<TW_UINT32*>(data) = DG_IMAGE;
-  return ok();
-}
-
-void SaneBridge::notify(TW_UINT16 msg) {
-  fb::sourcekit::notifyManager(entryPoint_, ownIdentity_, appIdentity_, msg, "Zelvora SANE Bridge");
 }
 
 }  // namespace fb::sanebridge

@@ -15,8 +15,7 @@
 // - Device faults end the page or the batch with TWRC_FAILURE and a condition code read with
 //   DAT_STATUS (DeviceProblem.h), a message on the console and, where there are windows, in
 //   one; a page that ended early is delivered with the rows that arrived.
-// - A triplet the source does not know gets TWRC_FAILURE / TWCC_BADPROTOCOL; a known one out of
-//   sequence TWCC_SEQERROR; a missing data record TWCC_BADVALUE.
+// The states and the triplets' checks are the shared state machine's (DataSource.h).
 //
 // Every call happens on the thread that calls entry() (the exported entry serialises them);
 // SANE is called on that thread too.
@@ -27,7 +26,7 @@
 #include <string>
 
 #include "platform/twain/TwainTypes.h"
-#include "sources/common/TwainTriplets.h"
+#include "sources/common/DataSource.h"
 #include "sources/sane/BridgeSettings.h"
 #include "sources/sane/BridgeUi.h"
 #include "sources/sane/DeviceOptions.h"
@@ -38,11 +37,14 @@
 namespace fb::sanebridge {
 
 inline constexpr const char* kDefaultFileName = "SaneBridgePage";
+// The user's private folder for pages written by file transfer (userPrivateFolder()).
+inline constexpr const char* kPrivateFolderName = "feederbench-sane";
 
 struct BridgeEnvironment {
   // The bundle's "Versions/A" folder: zvscan.plist and Resources/ are in it.
   std::string contentsFolder;
-  // Where default transfer files go (PrivateFolder.h); may fail with a message.
+  // Where default transfer files go (platform/foundation/SecureFolder.h); may fail with a
+  // message.
   std::function<std::optional<std::string>(std::string*)> privateFolder;
   std::unique_ptr<SaneBackend> sane;
   Waiter* waiter = nullptr;  // systemWaiter() when null
@@ -50,67 +52,48 @@ struct BridgeEnvironment {
   PageLimits limits;
 };
 
-class SaneBridge {
+class SaneBridge final : public fb::sourcekit::DataSource {
  public:
   explicit SaneBridge(BridgeEnvironment environment);
-  ~SaneBridge();
-  SaneBridge(const SaneBridge&) = delete;
-  SaneBridge& operator=(const SaneBridge&) = delete;
-
-  TW_UINT16 entry(pTW_IDENTITY origin, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF data);
-
-  int state() const { return state_; }
-  std::string settingsPath() const { return env_.contentsFolder + "/zvscan.plist"; }
-  std::string infoPlistPath() const { return env_.contentsFolder + "/Resources/Info.plist"; }
-  std::string resourcesFolder() const { return env_.contentsFolder + "/Resources"; }
-
-  using Result = fb::sourcekit::TwainResult;
+  ~SaneBridge() override;
 
  private:
   class Host;
-  // The shared triplet table calls the handlers below.
-  template <class>
-  friend class fb::sourcekit::TripletTable;
 
   // Session (SaneBridge.cpp)
-  Result identityGet(pTW_IDENTITY origin, void* data);
-  Result openDs(pTW_IDENTITY origin, void* data);
-  Result closeDs(pTW_IDENTITY origin, void* data);
-  Result entryPointSet(pTW_IDENTITY origin, void* data);
-  Result enableDs(pTW_IDENTITY origin, void* data);
-  Result enableDsUiOnly(pTW_IDENTITY origin, void* data);
-  Result disableDs(pTW_IDENTITY origin, void* data);
-  Result processEvent(pTW_IDENTITY origin, void* data);
-  Result xferGroupGet(pTW_IDENTITY origin, void* data);
-  void notify(TW_UINT16 msg);
-  void finishSetup(SetupOutcome outcome);
+  fb::sourcekit::IdentityNames identityNames() const override;
+  Result open() override;
+  void close() override;
+  Result startBatch(fb::sourcekit::BatchStart from) override;
+  bool showSetup() override;
+  void dismissSetup(bool unfinished) override;
 
   // Transfers (SaneBridgeTransfer.cpp)
-  Result imageInfoGet(pTW_IDENTITY origin, void* data);
-  Result setupMemXferGet(pTW_IDENTITY origin, void* data);
-  Result imageMemXferGet(pTW_IDENTITY origin, void* data);
-  Result imageFileXferGet(pTW_IDENTITY origin, void* data);
-  Result pendingGet(pTW_IDENTITY origin, void* data);
-  Result pendingEndXfer(pTW_IDENTITY origin, void* data);
-  Result pendingReset(pTW_IDENTITY origin, void* data);
-  Result setupFileXferGet(pTW_IDENTITY origin, void* data);
-  Result setupFileXferGetDefault(pTW_IDENTITY origin, void* data);
-  Result setupFileXferSet(pTW_IDENTITY origin, void* data);
-  std::optional<std::string> defaultFileName(std::string* error) const;
+  Result describePage(fb::sourcekit::PageDescription& page) override;
+  void memoryBuffers(TW_SETUPMEMXFER& buffers) override;
+  PageAnswer strip(TW_IMAGEMEMXFER& xfer) override;
+  PageAnswer filePage() override;
+  Result writeFilePage();
+  std::size_t pagesPending() const override { return page_ ? 1 : 0; }
+  std::size_t nextPage() override;
+  std::string defaultFileName(TW_UINT16 format) const override;
+  bool takesFileFormat(TW_UINT16 format) const override;
+  // The default file follows the format the program chose.
+  TW_UINT16 defaultFileFormat() const override { return fileFormat(); }
 
   // The device (SaneBridgeDevice.cpp)
   std::optional<DeviceProblem> startSane();
   void endSane();
   std::optional<DeviceProblem> openDevice(const std::string& wanted);
   void closeDevice();
-  // Applies the settings and starts the first page: state 6, or the problem.
-  std::optional<DeviceProblem> startBatch();
+  // Applies the settings and starts the first page, or the problem.
+  std::optional<DeviceProblem> startDeviceBatch();
   // Starts the next page of the batch: sane_start and its first frame's parameters.
   std::optional<DeviceProblem> startPage();
   // Whether another sheet should be asked for after a page.
   bool batchGoesOn() const;
-  // Cancels what the device is doing and leaves the batch: state 5.
-  void endBatch();
+  // Cancels what the device is doing and leaves the batch.
+  void endBatch() override;
   void report(const DeviceProblem& problem);
   // report() once for the page in the device.
   void tell(const DeviceProblem& problem);
@@ -119,13 +102,7 @@ class SaneBridge {
   BridgeEnvironment env_;
   Waiter& waiter_;
   std::unique_ptr<Host> host_;
-  int state_ = 3;
-  TW_UINT16 condition_ = TWCC_SUCCESS;
-  TW_IDENTITY appIdentity_{};
-  TW_IDENTITY ownIdentity_{};
-  TW_ENTRYPOINT entryPoint_{};
   BridgeSettings settings_;
-  bool setupShowing_ = false;
 
   bool saneStarted_ = false;
   SANE_Handle handle_ = nullptr;
@@ -139,10 +116,6 @@ class SaneBridge {
   std::int64_t pagesDone_ = 0;
   SourceKind sourceKind_ = SourceKind::Flatbed;
   double xResolution_ = 0, yResolution_ = 0;
-
-  // The file transfer's target; empty until set or first asked for.
-  std::string fileName_;
-  TW_UINT16 fileFormat_ = TWFF_TIFF;
 };
 
 }  // namespace fb::sanebridge

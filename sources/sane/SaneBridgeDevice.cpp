@@ -55,7 +55,7 @@ void SaneBridge::closeDevice() {
   deviceName_.clear();
 }
 
-std::optional<DeviceProblem> SaneBridge::startBatch() {
+std::optional<DeviceProblem> SaneBridge::startDeviceBatch() {
   // A device chosen since the source was opened (in the setup dialog or the file) takes over.
   if (!handle_ || (!settings_.device.empty() && settings_.device != deviceName_)) {
     closeDevice();
@@ -71,10 +71,8 @@ std::optional<DeviceProblem> SaneBridge::startBatch() {
   pagesDone_ = 0;
   if (auto problem = startPage()) {
     endBatch();
-    state_ = 4;
     return problem;
   }
-  state_ = 6;
   return std::nullopt;
 }
 
@@ -106,7 +104,6 @@ void SaneBridge::endBatch() {
   reader_.reset();
   transferEnded_ = false;
   if (handle_) env_.sane->cancel(handle_);
-  state_ = 5;
 }
 
 void SaneBridge::tell(const DeviceProblem& problem) {

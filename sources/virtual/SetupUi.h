@@ -8,15 +8,12 @@
 #include <string>
 
 #include "platform/foundation/PropertyList.h"
+#include "sources/common/SetupOutcome.h"
 #include "sources/virtual/FeederSettings.h"
 
 namespace fb::virtualfeeder {
 
-enum class SetupOutcome {
-  Ok,            // closed with OK: MSG_CLOSEDSOK
-  CloseRequest,  // closed otherwise: MSG_CLOSEDSREQ
-  Transfer,      // the user scans from the dialog: MSG_XFERREADY, then a file transfer
-};
+using SetupOutcome = fb::sourcekit::SetupOutcome;
 
 // What the source offers a dialog while it is shown.
 class SetupHost {

@@ -45,3 +45,28 @@ TEST(PascalString, WritesCutsAndClears) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PascalString, ACutNeverSplitsAUtf8Character) {
+  struct Case {
+    std::string text;
+    std::size_t capacity;
+    std::string stored;
+  } cases[] = {
+      {std::string(32, 'a') + "\xC3\xA9", 34, std::string(32, 'a')},  // "é" does not fit whole
+      {std::string(31, 'a') + "\xC3\xA9", 34, std::string(31, 'a') + "\xC3\xA9"},
+      {std::string(31, 'a') + "\xE2\x82\xAC", 34, std::string(31, 'a')},  // nor "€"
+      {std::string(300, 'p'), 256, std::string(255, 'p')},
+  };
+  for (const auto& c : cases) {
+    std::string field(c.capacity, '\x77');
+    toPascal(field.data(), c.capacity, c.text);
+    EXPECT_EQ(static_cast<unsigned char>(field[0]), c.stored.size());
+    EXPECT_EQ(fromPascal(field.data(), c.capacity), c.stored);
+    for (std::size_t i = 1 + c.stored.size(); i < c.capacity; ++i)
+      ASSERT_EQ(field[i], 0) << "byte " << i << " of " << c.text.size() << "-char text";
+  }
+}
+
+}  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/foundation/PropertyList.h"
-#include "sources/common/PascalString.h"
+#include "platform/twain/PascalString.h"
 #include "sources/common/SourceIdentity.h"
 #include "support/TempDir.h"
 
@@ -17,7 +17,7 @@ const IdentityNames kBuiltIn{"Maker", "Family", "Product"};
 
 template <std::size_t N>
 std::string text(const char (&field)[N]) {
-  return pascalString(field, N);
+  return fb::twain::fromPascal(field);
 }
 }  // namespace
 

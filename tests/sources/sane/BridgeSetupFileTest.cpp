@@ -211,6 +211,9 @@ TEST(BridgeFileTransfer, AFeederThatIsEmptyWhenScanIsPressedClosesTheDialog) {
   EXPECT_EQ(Bridge::notified, std::vector<TW_UINT16>{MSG_CLOSEDSREQ});
   EXPECT_EQ(RecordingUi::told,
             std::vector<std::string>{"Zelvora SANE Bridge: The document feeder is empty."});
+  // Still enabled, for the disable the close request asks for.
+  EXPECT_EQ(b.bridge().state(), 5);
+  EXPECT_EQ(b.disable(), TWRC_SUCCESS);
 }
 
 TEST(PageFile, WritesAreAtomicAndNeverFollowAPlantedName) {

@@ -5,10 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
+#include "ManagerDriver.h"
 #include "SaneTestDevice.h"
-#include "TwainDriver.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/runloop/HeadlessRunLoop.h"
 #include "platform/twain/DataSourceManager.h"
@@ -16,37 +14,15 @@
 
 using namespace fbtest;
 using fb::plist::Dictionary;
-namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<TW_UINT16> gDelivered;
-
-TW_UINT16 callback(pTW_IDENTITY, pTW_IDENTITY, TW_UINT32, TW_UINT16, TW_UINT16 msg, TW_MEMREF) {
-  gDelivered.push_back(msg);
-  return TWRC_SUCCESS;
-}
-
-// The program's side through the manager: source triplets go to the open source.
-class ThroughManager final : public TwainDriver {
- public:
-  TW_UINT16 call(TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, void* data) override {
-    return DSM_Entry(&app, &source, dg, dat, msg, data);
-  }
-  TW_UINT16 manager(TW_UINT16 dat, TW_UINT16 msg, void* data) {
-    return DSM_Entry(&app, nullptr, DG_CONTROL, dat, msg, data);
-  }
-  TW_IDENTITY source{};
-};
 
 class ManagerBridge : public ::testing::Test {
  protected:
   void SetUp() override {
-    gDelivered.clear();
+    ManagerDriver::delivered.clear();
     sources_ = config_.dir().file("TWAIN Data Sources");
-    fs::create_directories(sources_);
-    bundle_ = sources_ + "/Zelvora SANE Bridge.ds";
-    fs::copy(FB_TEST_SANE_BUNDLE, bundle_, fs::copy_options::recursive);
+    bundle_ = copyBundleInto(sources_, FB_TEST_SANE_BUNDLE);
     settings({{"Source", "Automatic Document Feeder"},
               {"Mode", "Gray"},
               {"Resolution", 50},
@@ -57,23 +33,14 @@ class ManagerBridge : public ::testing::Test {
   }
   void TearDown() override { fb::dsm::reset(); }
 
-  void settings(const Dictionary& defaults) {
-    ASSERT_TRUE(fb::plist::writeDictionaryFile(bundle_ + "/Versions/A/zvscan.plist",
-                                               {{"Default", defaults}}));
-  }
+  void settings(const Dictionary& defaults) { writeBundleDefaults(bundle_, defaults); }
 
-  void openManagerAndSource() {
-    ASSERT_EQ(dsm_.manager(DAT_PARENT, MSG_OPENDSM, nullptr), TWRC_SUCCESS);
-    TW_CALLBACK cb{reinterpret_cast<TW_MEMREF>(&callback), nullptr, 0};
-    ASSERT_EQ(dsm_.manager(DAT_CALLBACK, MSG_REGISTER_CALLBACK, &cb), TWRC_SUCCESS);
-    ASSERT_EQ(dsm_.manager(DAT_IDENTITY, MSG_GETFIRST, &dsm_.source), TWRC_SUCCESS);
-    ASSERT_EQ(dsm_.manager(DAT_IDENTITY, MSG_OPENDS, &dsm_.source), TWRC_SUCCESS);
-  }
+  void openManagerAndSource() { dsm_.openFirstSource(); }
 
   SaneTestConfig config_;
   std::string sources_, bundle_;
   fb::HeadlessRunLoop loop_;
-  ThroughManager dsm_;
+  ManagerDriver dsm_;
 };
 
 }  // namespace
@@ -95,9 +62,9 @@ TEST_F(ManagerBridge, AScanThroughTheManagerThenTheUnload) {
   const int threads = threadCount();
   openManagerAndSource();
   ASSERT_EQ(dsm_.enable(), TWRC_SUCCESS);
-  EXPECT_TRUE(gDelivered.empty()) << "delivered on the loop, not inside the enable";
+  EXPECT_TRUE(ManagerDriver::delivered.empty()) << "delivered on the loop, not inside the enable";
   loop_.runUntilIdle();
-  ASSERT_EQ(gDelivered, std::vector<TW_UINT16>{MSG_XFERREADY});
+  ASSERT_EQ(ManagerDriver::delivered, std::vector<TW_UINT16>{MSG_XFERREADY});
   EXPECT_EQ(fb::dsm::twainState(dsm_.source.Id), 6);
 
   std::vector<Received> pages = dsm_.receiveBatch();
@@ -122,7 +89,7 @@ TEST_F(ManagerBridge, ASetupWithoutADisplayEndsWithItsCloseMessage) {
   TW_USERINTERFACE ui{1, 0, nullptr};
   ASSERT_EQ(dsm_.call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDSUIONLY, &ui), TWRC_SUCCESS);
   loop_.runUntilIdle();
-  EXPECT_EQ(gDelivered, std::vector<TW_UINT16>{MSG_CLOSEDSREQ});
+  EXPECT_EQ(ManagerDriver::delivered, std::vector<TW_UINT16>{MSG_CLOSEDSREQ});
   ASSERT_EQ(dsm_.disable(), TWRC_SUCCESS);
   ASSERT_EQ(dsm_.manager(DAT_IDENTITY, MSG_CLOSEDS, &dsm_.source), TWRC_SUCCESS);
   auto file = fb::plist::readDictionaryFile(bundle_ + "/Versions/A/zvscan.plist");

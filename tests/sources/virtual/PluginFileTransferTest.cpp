@@ -6,12 +6,12 @@
 #include "BmpReader.h"
 #include "PluginHarness.h"
 #include "platform/image/ImageSource.h"
-#include "sources/common/PascalString.h"
+#include "platform/twain/PascalString.h"
 
 using namespace fbtest;
 using fb::plist::Dictionary;
-using fb::sourcekit::pascalString;
-using fb::sourcekit::setPascalString;
+using fb::twain::fromPascal;
+using fb::twain::toPascal;
 namespace fs = std::filesystem;
 
 namespace {
@@ -22,13 +22,13 @@ Dictionary smallPages() {
 
 TW_SETUPFILEXFER fileSetup(const std::string& name, TW_UINT16 format) {
   TW_SETUPFILEXFER s{};
-  setPascalString(s.FileName, sizeof s.FileName, name);
+  toPascal(s.FileName, name);
   s.Format = format;
   return s;
 }
 
 std::string nameIn(const TW_SETUPFILEXFER& s) {
-  return pascalString(s.FileName, sizeof s.FileName);
+  return fromPascal(s.FileName);
 }
 
 }  // namespace

@@ -5,15 +5,15 @@
 #include <cstring>
 
 #include "PluginHarness.h"
-#include "sources/common/PascalString.h"
+#include "platform/twain/PascalString.h"
 
 using namespace fbtest;
 using fb::plist::Dictionary;
-using fb::sourcekit::pascalString;
+using fb::twain::fromPascal;
 
 namespace {
 std::string text(const TW_STR32& field) {
-  return pascalString(field, sizeof field);
+  return fromPascal(field);
 }
 }  // namespace
 

@@ -2,7 +2,7 @@
 
 #include "BmpReader.h"
 #include "PluginHarness.h"
-#include "sources/common/PascalString.h"
+#include "platform/twain/PascalString.h"
 
 using namespace fbtest;
 using fb::plist::Dictionary;
@@ -80,7 +80,7 @@ TEST(PluginSetup, ATransferAnnouncedFromTheDialogIsCompletedByFile) {
   EXPECT_EQ(pending.Count, 3);
   TW_SETUPFILEXFER setup{};
   ASSERT_EQ(f.call(DG_CONTROL, DAT_SETUPFILEXFER, MSG_GETDEFAULT, &setup), TWRC_SUCCESS);
-  std::string file = fb::sourcekit::pascalString(setup.FileName, sizeof setup.FileName);
+  std::string file = fb::twain::fromPascal(setup.FileName);
   EXPECT_EQ(file, f.runtimeDir() + "/feederbench-virtual/VirtualFeederPage.bmp");
   EXPECT_EQ(setup.Format, TWFF_BMP);
   EXPECT_EQ(f.call(DG_IMAGE, DAT_IMAGEFILEXFER, MSG_GET, nullptr), TWRC_XFERDONE);

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "platform/foundation/PropertyList.h"
-#include "sources/common/PascalString.h"
+#include "platform/twain/PascalString.h"
 #include "sources/virtual/SourceIdentity.h"
 #include "support/TempDir.h"
 
 using namespace fb::virtualfeeder;
-using fb::sourcekit::pascalString;
+using fb::twain::fromPascal;
 
 TEST(SourceIdentity, InfoPlistNamesWinOverTheBuiltInOnes) {
   fbtest::TempDir dir;
@@ -39,10 +39,10 @@ TEST(SourceIdentity, InfoPlistNamesWinOverTheBuiltInOnes) {
     id.Id = 4711;
     fillIdentity(id, identityNamesFrom(path));
     EXPECT_EQ(id.Id, 4711u) << "the manager's Id is kept";
-    EXPECT_EQ(pascalString(id.Manufacturer, sizeof id.Manufacturer), c.manufacturer) << c.name;
-    EXPECT_EQ(pascalString(id.ProductName, sizeof id.ProductName), c.product) << c.name;
-    EXPECT_EQ(pascalString(id.ProductFamily, sizeof id.ProductFamily), "LeafKeeper");
-    EXPECT_EQ(pascalString(id.Version.Info, sizeof id.Version.Info), "1.00");
+    EXPECT_EQ(fromPascal(id.Manufacturer), c.manufacturer) << c.name;
+    EXPECT_EQ(fromPascal(id.ProductName), c.product) << c.name;
+    EXPECT_EQ(fromPascal(id.ProductFamily), "LeafKeeper");
+    EXPECT_EQ(fromPascal(id.Version.Info), "1.00");
     EXPECT_EQ(id.ProtocolMajor, 1);
     EXPECT_EQ(id.ProtocolMinor, 9);
     EXPECT_EQ(id.SupportedGroups, DG_CONTROL | DG_IMAGE);
