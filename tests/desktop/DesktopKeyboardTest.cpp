@@ -261,7 +261,9 @@ TEST_F(KeyboardFixture, TabReachesEveryControlOfTheToolbar) {
 }
 
 // Arabic, chosen in the scanner's Setup (which offers every language, whatever the edition's
-// menu lists): the window, the menus and the feeder's Setup dialog mirror.
+// menu lists): in an edition that offers Arabic the window, the menus and the feeder's Setup
+// dialog mirror; an edition that does not offer it keeps its language, left to right, as its
+// language menu says.
 TEST_F(KeyboardFixture, ArabicMirrorsTheWindowAndTheSetupDialog) {
   start();
   click(toolbar_id::kSetup);
@@ -272,6 +274,16 @@ TEST_F(KeyboardFixture, ArabicMirrorsTheWindowAndTheSetupDialog) {
   language->setCurrentIndex(26);
   emit language->activated(26);
   QTest::mouseClick(first->findChild<QPushButton*>("ok"), Qt::LeftButton);
+  ASSERT_TRUE(fbtest::waitUntil([&] { return app().mScanSetup == 0; }));
+  settle();
+  bool arabicOffered = false;
+  for (const auto& offered : app().availableLanguage)
+    if (offered.langID == 26) arabicOffered = true;
+  if (!arabicOffered) {
+    EXPECT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
+    EXPECT_NE(menuBarTitles()[1], text("ar.lproj", "File"));
+    return;
+  }
   ASSERT_TRUE(fbtest::waitUntil([&] { return menuBarTitles()[1] == text("ar.lproj", "File"); }));
   settle();
   EXPECT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);

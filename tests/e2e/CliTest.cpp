@@ -137,7 +137,7 @@ TEST_F(ChooserTest, CancelKeepsEveryStoredSetting) {
   const std::string before = fbtest::readFile(profilePath);
   ASSERT_NE(before.find(out_ + "/Kept"), std::string::npos);
   CliRun r = run("feederbench-cli-e2", {"--cancel"});
-  EXPECT_RAN(r);
+  EXPECT_STATUS(r, 3);  // the chooser cancelled
   EXPECT_EQ(fbtest::readFile(profilePath), before);
   // The next start finds the folder again.
   CliRun again = run("feederbench-cli-e2", {"state"});

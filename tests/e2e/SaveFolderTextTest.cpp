@@ -65,7 +65,8 @@ TEST_P(FolderCreationTest, OnlyATextEndingInASlashReportsTheCreation) {
   feeder({{"PageCount", std::int64_t(1)}});
   fbtest::writeFile(out_ + "/file", "a file, not a folder");
   CliRun r = run("feederbench-cli-e2", {"folder", out_ + c.text, "scan"});
-  EXPECT_RAN(r);
+  // A folder that cannot be made saves no page: the run says so in its status.
+  EXPECT_STATUS(r, c.text.rfind("/file/", 0) == 0 ? 4 : 0);
   const bool said =
       r.err.find("Success!") != std::string::npos || r.err.find("Error! ") != std::string::npos;
   EXPECT_EQ(said, c.reported) << r.err;

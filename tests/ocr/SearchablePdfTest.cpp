@@ -266,8 +266,8 @@ TEST_F(SearchablePdf, BatchCutShortKeepsItsPagesWithoutWaitingForTheirText) {
   CliRun r = run("feederbench-cli-e2",
                  {"ocr", "on", "format", "3", "folder", out_ + "/Scan", "scan", "state"},
                  {{"FEEDERBENCH_TEST_PAGE_FAULTS", "2:-1"}});
-  EXPECT_RAN(r);
-  EXPECT_EQ(r.alerts(), (std::vector<std::string>{"NoSaveImage", "ShowNoMem"}));
+  EXPECT_STATUS(r, 4);  // a page was not saved
+  EXPECT_EQ(r.alerts(), (std::vector<std::string>{"NoSaveImage"}));
   ASSERT_EQ(names(out_), std::vector<std::string>{"Scan_00001.pdf"});
   expectValidPdf(out_ + "/Scan_00001.pdf", 1);
   const std::vector<int> counts = r.lastState()["presenter"]["recognitionCounts"];
@@ -287,7 +287,8 @@ TEST_F(SearchablePdf, ProducerIsPatchedInTheEditionsThatStateTheScanner) {
       expectValidPdf(pdf, 1);
       const std::string bytes = fbtest::readFile(pdf);
       EXPECT_NE(bytes.find("/Font"), std::string::npos) << pdf << " has no text layer";
-      EXPECT_NE(bytes.find("Zelvora Virtual Feeder"), std::string::npos) << pdf;
+      // The producer names the scanner's model, without its maker.
+      EXPECT_NE(bytes.find("(Virtual Feeder"), std::string::npos) << pdf;
       EXPECT_EQ(r.err.find("Bytes not found"), std::string::npos) << r.err;
     }
   }

@@ -159,10 +159,10 @@ std::vector<RequiredKeys> requiredKeys() {
                                   "View",
                                   "ChooseFolder"};
   for (const char* menu :
-       {"File",       "View",         "Window", "Options",      "Save",       "Setup",
-        "Scan",       "ChooseFolder", "Quit",   "FitPage",      "ActualPage", "SaveToggle",
-        "Minimize",   "Language",     "Others", "ShowInFinder", "About",      "Hide",
-        "HideOthers", "ShowAll",      "QuitApp"})
+       {"File",       "View",         "Window",  "Options",      "Save",       "Setup",
+        "Scan",       "ChooseFolder", "Quit",    "FitPage",      "ActualPage", "SaveToggle",
+        "Minimize",   "Language",     "Others",  "ShowInFinder", "About",      "Hide",
+        "HideOthers", "ShowAll",      "QuitApp", "SearchablePDF"})
     app.push_back(std::string("Mnemonic") + menu);
   for (const char* edition : {"FB", "ZFB", "Tessaline", "Nuvreth", "Qimo", "TovanexRKHarvest",
                               "TovanexRKmobileHarvest", "TovanexPocketSheetHARVEST"}) {

@@ -145,11 +145,11 @@ TEST_F(SettingsGlue, SaveFolderTextAroundAScanAndAFolderChoice) {
   EXPECT_EQ(app->createFolerprofileFolderName, tmp.str() + "/nowhere");
   EXPECT_FALSE(std::filesystem::exists(tmp.str() + "/nowhere"));
 
-  // An empty field names a folder: the choice gives folder/Image.
+  // An empty field names no base name: the choice gives the folder with its "/".
   app->currentSaveFolder->setStringValue("");
   app->refreshSaveImageName();
   app->joinChosenSaveFolder("/Volumes/Share");
-  EXPECT_EQ(app->currentSaveFolder->stringValue(), "/Volumes/Share/Image");
+  EXPECT_EQ(app->currentSaveFolder->stringValue(), "/Volumes/Share/");
 }
 
 TEST_F(SettingsGlue, DefaultSaveFolderIsImageInTheHomeDocuments) {

@@ -170,8 +170,8 @@ TEST_F(CliBridge, ThreeSheetsIntoAMultiPagePdf) {
       EXPECT_NEAR(props->pixelWidth, 595, 1) << "page " << page + 1;
       EXPECT_NEAR(props->pixelHeight, 842, 1) << "page " << page + 1;
     }
-    EXPECT_NE(fbtest::readFile(pdfs[0]).find("Zelvora SANE Bridge"), std::string::npos)
-        << "the producer names the scanner";
+    EXPECT_NE(fbtest::readFile(pdfs[0]).find("(SANE Bridge"), std::string::npos)
+        << "the producer names the scanner's model";
   }
 }
 
@@ -183,7 +183,8 @@ TEST_F(CliBridge, ABatchCutShortEndsCleanlyAndTheNextScanStartsAfresh) {
   e2e::CliRun r = scan({"format", "0", "folder", out_ + "/Scan", "scan", "state", "scan", "state"},
                        {{"FEEDERBENCH_TEST_PAGE_FAULTS", "2:-1"}});
   EXPECT_STATUS(r, 4);  // a page was not saved
-  EXPECT_EQ(r.alerts(), (std::vector<std::string>{"NoSaveImage", "ShowNoMem"}));
+  // The failed page's alert ends the batch: no lack of memory is claimed for the next page.
+  EXPECT_EQ(r.alerts(), (std::vector<std::string>{"NoSaveImage"}));
   auto states = r.states();
   ASSERT_EQ(states.size(), 2u);
   EXPECT_EQ(states[0]["fields"]["imageFilePath"].size(), 1u) << "page 1 only";
