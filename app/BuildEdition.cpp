@@ -4,4 +4,6 @@
 #error "FEEDERBENCH_EDITION must be defined for this file"
 #endif
 
-int buildEditionCode() { return FEEDERBENCH_EDITION; }
+int buildEditionCode() {
+  return FEEDERBENCH_EDITION;
+}

@@ -3,6 +3,9 @@
 add_library(fb_options INTERFACE)
 target_compile_options(fb_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
 target_include_directories(fb_options INTERFACE ${PROJECT_SOURCE_DIR})
+if(FEEDERBENCH_WERROR)
+  target_compile_options(fb_options INTERFACE -Werror)
+endif()
 if(FEEDERBENCH_SANITIZE)
   # GCC 12 reports maybe-uninitialized values inside the standard library (std::function, the
   # red-black tree) only when the sanitizers instrument it; the plain builds keep the warning.

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/foundation/FileWrite.h"
+
 namespace fblog {
 
 namespace {
@@ -30,25 +32,13 @@ bool isOwnPlainFile(int fd) {
   return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1;
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 }  // namespace
 
 bool appendToLogFile(const std::string& path, std::string_view bytes) {
   if (path.empty()) return false;
   int fd = openOrCreate(path);
   if (fd < 0) return false;
-  bool ok = isOwnPlainFile(fd) && writeAll(fd, bytes);
+  bool ok = isOwnPlainFile(fd) && fb::file::writeAll(fd, bytes.data(), bytes.size()).ok();
   ::close(fd);
   return ok;
 }

@@ -93,7 +93,7 @@ int writebmp(const char* path, BmpHeaderArea hbmp, std::size_t wInfoSize,
   if (std::fclose(file) != 0 && error == 0) error = errno ? errno : EIO;
   if (error == 0) return 1;
   removePartialFile(path);
-  return writeStatusForErrno(error) == WriteStatus::DiskFull ? -2 : -1;
+  return writerResult(fb::Status::fromErrno(error, "writebmp"));
 }
 
 int saveAsBMPWithName(OutputServices& services, std::uint8_t* buffer,

@@ -1,39 +1,15 @@
 #include "output/MetadataRewrite.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <exception>
 
 #include "log/Log.h"
 #include "output/ExceptionReport.h"
-#include "output/FileWrite.h"
 #include "output/MakeModel.h"
 #include "output/ProducerPatch.h"
 #include "platform/foundation/Console.h"
+#include "platform/foundation/FileRead.h"
+#include "platform/foundation/FileWrite.h"
 #include "platform/image/Metadata.h"
-
-namespace {
-
-// A private copy beside the file; the rewrite works on it and it replaces the file only when
-// complete.
-std::string temporaryCopy(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  auto slash = path.rfind('/');
-  std::string name = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) +
-                     "." + (slash == std::string::npos ? path : path.substr(slash + 1)) + ".XXXXXX";
-  int fd = ::mkstemp(name.data());
-  if (fd < 0) return {};
-  ::close(fd);
-  if (writeFileReplacing(name, bytes.data(), bytes.size()) != WriteStatus::Written) {
-    ::unlink(name.c_str());
-    return {};
-  }
-  return name;
-}
-
-}  // namespace
 
 bool editionRewritesMetadata(int editionCode) {
   return editionCode == 2 || editionCode == 3;
@@ -44,16 +20,10 @@ void replaceExifInfo(OutputServices& services, const std::string& path,
   if (!editionRewritesMetadata(services.editionCode())) return;
   fblog::entry("replaceExifInfo");
   try {
-    auto original = readWholeFile(path);
-    struct stat st {};
-    std::string copy = original ? temporaryCopy(path, *original) : std::string();
-    if (!copy.empty()) {
-      fb::image::MakeModel names = splitMakeModel(modelName);
-      bool ok = fb::image::writeMakeModel(copy, names.make, names.model) &&
-                ::stat(path.c_str(), &st) == 0 && ::chmod(copy.c_str(), st.st_mode & 07777) == 0 &&
-                std::rename(copy.c_str(), path.c_str()) == 0;
-      if (!ok) ::unlink(copy.c_str());
-    }
+    // The rewrite replaces the file atomically and keeps its permissions; a file that cannot be
+    // rewritten stays as it is.
+    fb::image::MakeModel names = splitMakeModel(modelName);
+    fb::image::writeMakeModel(path, names.make, names.model);
   } catch (...) {
     reportException(std::current_exception());
   }
@@ -65,10 +35,10 @@ void replacePDFProducer(OutputServices& services, const std::string& path,
   if (!editionRewritesMetadata(services.editionCode())) return;
   fblog::entry("replacePDFProducer");
   try {
-    if (auto bytes = readWholeFile(path)) {
+    if (auto bytes = fb::file::readFileBytes(path, fb::file::kNoReadLimit)) {
       ProducerPatch patch = patchPDFProducer(*bytes, modelName);
       for (const std::string& line : patch.consoleLines) fb::console(line);
-      if (patch.patched) writeFileAtomically(path, bytes->data(), bytes->size());
+      if (patch.patched) fb::file::writeFileAtomically(path, *bytes);
     }
   } catch (...) {
     reportException(std::current_exception());

@@ -5,9 +5,9 @@
 
 #include "log/Log.h"
 #include "output/ExceptionReport.h"
-#include "output/FileWrite.h"
 #include "output/FolderEntries.h"
 #include "output/RasterEncoder.h"
+#include "platform/foundation/FileWrite.h"
 #include "platform/image/ImageSource.h"
 #include "platform/pdf/PdfDocument.h"
 
@@ -39,7 +39,7 @@ bool insertImagePage(fb::pdf::PdfDocument& document, std::size_t index, const st
 int writeDocument(const fb::pdf::PdfDocument& document, const std::string& path) {
   auto bytes = document.write();
   if (!bytes) return -2;
-  return writeFileAtomically(path, bytes->data(), bytes->size()) == WriteStatus::Written ? 1 : -2;
+  return fb::file::writeFileAtomically(path, *bytes) ? 1 : -2;
 }
 
 // The exception rule of both assemblers: treated as lack of memory.

@@ -42,18 +42,6 @@ std::optional<fb::image::Bytes> encodeForImageType(const fb::image::Bitmap& bitm
 
 namespace {
 
-int resultFor(WriteStatus status) {
-  switch (status) {
-    case WriteStatus::Written:
-      return 1;
-    case WriteStatus::DiskFull:
-      return -2;
-    case WriteStatus::Failed:
-      break;
-  }
-  return -1;
-}
-
 int encodeAndWrite(OutputServices& services, const fb::image::Image& image, unsigned imageType,
                    const std::string& fileName, const std::string& volumePath, double resolution) {
   if (!image.bitmap) throw ImageEncodingError("the page has no bitmap");
@@ -67,7 +55,7 @@ int encodeAndWrite(OutputServices& services, const fb::image::Image& image, unsi
   if (!bytes) throw ImageEncodingError(error);
   if (services.checkFreeDiskSpace(static_cast<std::int64_t>(bytes->size()), volumePath) == -1)
     return -2;
-  return resultFor(writeFileReplacing(fileName, bytes->data(), bytes->size()));
+  return writerResult(writeFileReplacing(fileName, bytes->data(), bytes->size()));
 }
 
 int runEncoder(OutputServices& services, const char* operation, const fb::image::Image& image,

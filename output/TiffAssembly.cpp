@@ -6,8 +6,8 @@
 
 #include "log/Log.h"
 #include "output/ExceptionReport.h"
-#include "output/FileWrite.h"
 #include "output/FolderEntries.h"
+#include "platform/foundation/FileWrite.h"
 #include "platform/image/Encoders.h"
 #include "platform/image/ImageSource.h"
 
@@ -23,10 +23,7 @@ int writeMerged(OutputServices& services, const DecodedPages& decoded) {
   std::string error;
   auto bytes = fb::image::encodeTiff(decoded.pages, fb::image::TiffCompression::LZW, &error);
   if (!bytes) throw ImageEncodingError(error);
-  return writeFileAtomically(services.paths().tmpImageTif(), bytes->data(), bytes->size()) ==
-                 WriteStatus::Written
-             ? 1
-             : -2;
+  return fb::file::writeFileAtomically(services.paths().tmpImageTif(), *bytes) ? 1 : -2;
 }
 
 double dpiAt300(std::int64_t pixels) {

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "log/Log.h"
 #include "output/ExceptionReport.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Console.h"
+#include "platform/foundation/FileRead.h"
 #include "platform/image/ImageSource.h"
 #include "ui/PagePath.h"
 #include "ui/ThumbnailImage.h"
@@ -28,10 +27,9 @@ PageFileKind kindOf(const std::string& path) {
 }
 
 bool readFile(const std::string& path, std::vector<std::uint8_t>& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  auto bytes = fb::file::readFileBytes(path, fb::file::kNoReadLimit);
+  if (bytes) out = std::move(*bytes);
+  return bytes.ok();
 }
 
 // A page as the platform's image object: its size in points from the file's resolution.

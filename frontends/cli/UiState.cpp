@@ -207,8 +207,8 @@ json pages(const AppDelegate& a) {
   // Every record with the caption its row draws; "shown" is false for a record the page list
   // keeps hidden (the preview-only page last, or any last record while saving is off).
   json rows = json::array();
-  const int shown = pageListRowCount(a.cellInfos.size(), a.mMenuFileSave,
-                                     a.nonFileSaveImageInTempFolder);
+  const int shown =
+      pageListRowCount(a.cellInfos.size(), a.mMenuFileSave, a.nonFileSaveImageInTempFolder);
   for (std::size_t row = 0; row < a.cellInfos.size(); ++row) {
     const auto& cell = a.cellInfos[row];
     if (!cell) continue;

@@ -1,5 +1,4 @@
 // feederbench-cli: the program with the headless ui, driven by a list of user actions.
-#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -8,6 +7,7 @@
 #include "frontends/cli/CliCommand.h"
 #include "frontends/cli/CliRunner.h"
 #include "frontends/cli/TestSeams.h"
+#include "platform/foundation/Environment.h"
 
 int main(int argc, char** argv) {
   const std::string program = "feederbench-cli";
@@ -22,12 +22,8 @@ int main(int argc, char** argv) {
     std::cout << cliHelpText(program);
     return 0;
   }
-  std::optional<TestSeams> seams = parseTestSeams(
-      [](const char* name) -> std::optional<std::string> {
-        const char* value = std::getenv(name);
-        return value ? std::optional<std::string>(value) : std::nullopt;
-      },
-      &error);
+  std::optional<TestSeams> seams =
+      parseTestSeams([](const char* name) { return fb::environmentVariable(name); }, &error);
   if (!seams) {
     std::cerr << program << ": " << error << '\n';
     return 2;

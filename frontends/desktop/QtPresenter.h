@@ -11,6 +11,7 @@
 // own inside those nested event loops, as with the headless presenter, where they return at
 // once.
 
+#include <QDialog>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -19,7 +20,6 @@
 #include "platform/runloop/QtRunLoop.h"
 #include "platform/ui/Presenter.h"
 
-class QDialog;
 class QWidget;
 
 namespace fbdesk {

@@ -1,17 +1,17 @@
 // feederbench: the program with its desktop window.
 #include <QApplication>
-#include <cstdlib>
 #include <iostream>
 #include <optional>
 
 #include "frontends/cli/AppSession.h"
 #include "frontends/desktop/DesktopApp.h"
 #include "frontends/desktop/WindowCleanup.h"
+#include "platform/foundation/Environment.h"
 
 int main(int argc, char** argv) {
   // Qt ends the process when it finds no display; say so instead.
-  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
-      !std::getenv("QT_QPA_PLATFORM")) {
+  if (!fb::environmentVariable("DISPLAY") && !fb::environmentVariable("WAYLAND_DISPLAY") &&
+      !fb::environmentVariable("QT_QPA_PLATFORM")) {
     std::cerr << "feederbench: no display to show the window on (DISPLAY is not set).\n"
                  "Start it from a desktop session, or use feederbench-cli without one.\n";
     return 1;

@@ -50,7 +50,9 @@ ConsoleCapture::ConsoleCapture() {
   previous_ = setConsoleSink([this](std::string_view line) { lines_.emplace_back(line); });
 }
 
-ConsoleCapture::~ConsoleCapture() { setConsoleSink(std::move(previous_)); }
+ConsoleCapture::~ConsoleCapture() {
+  setConsoleSink(std::move(previous_));
+}
 
 bool ConsoleCapture::contains(std::string_view fragment) const {
   for (const auto& l : lines_)

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/foundation/FileWrite.h"
 #include "platform/sysinfo/SysInfo.h"
 
 namespace fb::fm {
@@ -53,19 +54,6 @@ int removeAt(int dirfd, const char* name) {
   ::closedir(dir);
   if (::unlinkat(dirfd, name, AT_REMOVEDIR) != 0 && !first) first = errno;
   return first;
-}
-
-bool writeAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 }  // namespace
@@ -141,8 +129,8 @@ bool copyItem(const std::string& from, const std::string& to, std::string* error
       break;
     }
     if (n == 0) break;
-    if (!writeAll(out, buffer, static_cast<std::size_t>(n))) {
-      e = errno;
+    if (Status written = file::writeAll(out, buffer, static_cast<std::size_t>(n)); !written) {
+      e = written.systemError();
       break;
     }
   }

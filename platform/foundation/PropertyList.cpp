@@ -1,17 +1,15 @@
 #include "platform/foundation/PropertyList.h"
 
-#include <fcntl.h>
 #include <plist/plist.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <memory>
 #include <sstream>
+
+#include "platform/foundation/FileRead.h"
+#include "platform/foundation/FileWrite.h"
 
 namespace fb::plist {
 
@@ -89,7 +87,8 @@ Value fromNode(plist_t node, int depth) {
       Array arr;
       uint32_t n = plist_array_get_size(node);
       arr.reserve(n);
-      for (uint32_t i = 0; i < n; ++i) arr.push_back(fromNode(plist_array_get_item(node, i), depth + 1));
+      for (uint32_t i = 0; i < n; ++i)
+        arr.push_back(fromNode(plist_array_get_item(node, i), depth + 1));
       return Value(std::move(arr));
     }
     case PLIST_DICT:
@@ -186,12 +185,9 @@ std::optional<Dictionary> parseDictionary(const std::string& bytes) {
 }
 
 std::optional<Dictionary> readDictionaryFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return parseDictionary(buf.str());
+  auto bytes = file::readFileText(path, file::kSettingsReadLimit);
+  if (!bytes) return std::nullopt;
+  return parseDictionary(*bytes);
 }
 
 std::string toXml(const Dictionary& dict) {
@@ -207,39 +203,8 @@ std::string toXml(const Dictionary& dict) {
 bool writeDictionaryFile(const std::string& path, const Dictionary& dict) {
   std::string xml = toXml(dict);
   if (xml.empty()) return false;
-  std::string tmpl = path + ".XXXXXX";
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  int fd = mkstemp(name.data());
-  if (fd < 0) return false;
-  // Keep the permissions of the file being replaced; a new file gets the usual 0666 & ~umask.
-  struct stat st {};
-  mode_t mode;
-  if (stat(path.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
-  bool ok = fchmod(fd, mode) == 0;
-  const char* p = xml.data();
-  std::size_t left = xml.size();
-  while (ok && left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  if (ok && fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (ok && std::rename(name.data(), path.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(name.data());
-  return ok;
+  // The replaced file keeps its permissions; a new one gets the usual 0666 less the umask.
+  return file::writeFileAtomically(path, xml).ok();
 }
 
 const Value* find(const Dictionary& d, const std::string& key) {

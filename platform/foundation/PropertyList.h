@@ -25,9 +25,8 @@ struct Date {
 
 class Value {
  public:
-  using Storage =
-      std::variant<std::monostate, bool, std::int64_t, double, std::string, Data, Date, Array,
-                   Dictionary>;
+  using Storage = std::variant<std::monostate, bool, std::int64_t, double, std::string, Data, Date,
+                               Array, Dictionary>;
 
   Value() = default;
   Value(bool b) : v_(b) {}
@@ -64,7 +63,8 @@ class Value {
 };
 
 // Reads a property-list file whose root is a dictionary. nullopt when the file is missing,
-// unreadable, not a property list or has another root type.
+// unreadable, not a regular file, larger than file::kSettingsReadLimit, not a property list or
+// has another root type.
 std::optional<Dictionary> readDictionaryFile(const std::string& path);
 // Parses property-list bytes (XML or binary) with a dictionary root.
 std::optional<Dictionary> parseDictionary(const std::string& bytes);

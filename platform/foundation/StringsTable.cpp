@@ -1,8 +1,6 @@
 #include "platform/foundation/StringsTable.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "platform/foundation/FileRead.h"
 #include "platform/foundation/TextEncoding.h"
 
 namespace fb {
@@ -176,12 +174,9 @@ StringsTable parseStringsTable(std::string_view bytes) {
 }
 
 std::optional<StringsTable> readStringsFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return parseStringsTable(bytes.str());
+  auto bytes = file::readFileText(path, file::kSettingsReadLimit);
+  if (!bytes) return std::nullopt;
+  return parseStringsTable(*bytes);
 }
 
 }  // namespace fb

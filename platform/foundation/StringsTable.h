@@ -21,7 +21,8 @@ using StringsTable = std::map<std::string, std::string, std::less<>>;
 // Parses the bytes of a table (any of the encodings above).
 StringsTable parseStringsTable(std::string_view bytes);
 
-// Reads a table file; nullopt when it cannot be read.
+// Reads a table file; nullopt when it cannot be read, is not a regular file or is larger than
+// file::kSettingsReadLimit.
 std::optional<StringsTable> readStringsFile(const std::string& path);
 
 }  // namespace fb

@@ -2,24 +2,17 @@
 
 #include <sys/utsname.h>
 
-#include <fstream>
-#include <sstream>
+#include "platform/foundation/FileRead.h"
 
 namespace fb {
 
 namespace {
 
 std::optional<std::string> readSmallFile(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text;
-  char buffer[4096];
   // These files are a few hundred bytes; a huge one is not an os-release file.
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    text.append(buffer, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > (1u << 16)) return std::nullopt;
-  }
-  return text;
+  auto text = file::readFileText(path, std::size_t{1} << 16);
+  if (!text) return std::nullopt;
+  return std::move(*text);
 }
 
 std::string_view trim(std::string_view s) {

@@ -12,7 +12,9 @@ constexpr std::int64_t kMaxDimension = 1 << 20;
 constexpr std::int64_t kMaxBytes = std::int64_t(1) << 40;
 }  // namespace
 
-void Bitmap::FreeDeleter::operator()(std::uint8_t* p) const { std::free(p); }
+void Bitmap::FreeDeleter::operator()(std::uint8_t* p) const {
+  std::free(p);
+}
 
 std::unique_ptr<Bitmap> Bitmap::create(std::int64_t width, std::int64_t height, int bitsPerSample,
                                        int samplesPerPixel, int bitsPerPixel,

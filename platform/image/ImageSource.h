@@ -29,12 +29,12 @@ const char* formatName(Format f);
 struct ImageProperties {
   std::int64_t pixelWidth = 0;
   std::int64_t pixelHeight = 0;
-  std::optional<double> dpiWidth;   // absent when the file states none
+  std::optional<double> dpiWidth;  // absent when the file states none
   std::optional<double> dpiHeight;
-  std::optional<int> orientation;   // the TIFF or Exif orientation tag as stored, if any
-  std::string make;                 // TIFF/Exif Make and Model, if any
+  std::optional<int> orientation;  // the TIFF or Exif orientation tag as stored, if any
+  std::string make;                // TIFF/Exif Make and Model, if any
   std::string model;
-  int bitsPerPixel = 0;             // of the decoded bitmap: 1, 8 or 24
+  int bitsPerPixel = 0;  // of the decoded bitmap: 1, 8 or 24
 };
 
 class ImageSource {
@@ -51,7 +51,8 @@ class ImageSource {
   virtual std::optional<ImageProperties> propertiesAt(std::size_t index) const = 0;
   // The page as a bitmap: 1-bit (0 is black), 8-bit grey or 24-bit RGB; other layouts (palette,
   // 16-bit, alpha, CMYK) are converted to the nearest of these.
-  virtual std::unique_ptr<Bitmap> bitmapAt(std::size_t index, std::string* error = nullptr) const = 0;
+  virtual std::unique_ptr<Bitmap> bitmapAt(std::size_t index,
+                                           std::string* error = nullptr) const = 0;
 
   // The raw file bytes, for writers that embed a JPEG as it is.
   virtual const std::vector<std::uint8_t>& bytes() const = 0;

@@ -19,6 +19,8 @@ RunLoop& mainRunLoop() {
   return *loop;
 }
 
-void setMainRunLoop(RunLoop* loop) { gMainRunLoop.store(loop); }
+void setMainRunLoop(RunLoop* loop) {
+  gMainRunLoop.store(loop);
+}
 
 }  // namespace fb

@@ -120,8 +120,8 @@ struct TW_STATUS {
 // The entry points of a manager and of a data source, and of the application's callback.
 typedef TW_UINT16 (*DSMENTRYPROC)(pTW_IDENTITY pOrigin, pTW_IDENTITY pDest, TW_UINT32 DG,
                                   TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF pData);
-typedef TW_UINT16 (*DSENTRYPROC)(pTW_IDENTITY pOrigin, TW_UINT32 DG, TW_UINT16 DAT,
-                                 TW_UINT16 MSG, TW_MEMREF pData);
+typedef TW_UINT16 (*DSENTRYPROC)(pTW_IDENTITY pOrigin, TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG,
+                                 TW_MEMREF pData);
 typedef TW_UINT16 (*TWAINCALLBACKPROC)(pTW_IDENTITY pOrigin, pTW_IDENTITY pDest, TW_UINT32 DG,
                                        TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF pData);
 typedef TW_HANDLE (*DSM_MEMALLOCATE)(TW_UINT32 size);
@@ -277,11 +277,13 @@ static_assert(offsetof(TW_IDENTITY, ProductName) == 124);
 static_assert(sizeof(TW_IDENTITY) == 160);
 static_assert(sizeof(TW_USERINTERFACE) == 16 && offsetof(TW_USERINTERFACE, hParent) == 8);
 static_assert(sizeof(TW_CALLBACK) == 24 && offsetof(TW_CALLBACK, Message) == 16);
-static_assert(offsetof(TW_IMAGEINFO, ImageWidth) == 8 && offsetof(TW_IMAGEINFO, SamplesPerPixel) == 16);
+static_assert(offsetof(TW_IMAGEINFO, ImageWidth) == 8 &&
+              offsetof(TW_IMAGEINFO, SamplesPerPixel) == 16);
 static_assert(offsetof(TW_IMAGEINFO, BitsPerPixel) == 34 && sizeof(TW_IMAGEINFO) == 44);
 static_assert(sizeof(TW_SETUPMEMXFER) == 12);
 static_assert(sizeof(TW_MEMORY) == 16 && offsetof(TW_MEMORY, TheMem) == 8);
-static_assert(offsetof(TW_IMAGEMEMXFER, BytesPerRow) == 4 && offsetof(TW_IMAGEMEMXFER, Memory) == 32);
+static_assert(offsetof(TW_IMAGEMEMXFER, BytesPerRow) == 4 &&
+              offsetof(TW_IMAGEMEMXFER, Memory) == 32);
 static_assert(sizeof(TW_IMAGEMEMXFER) == 48);
 static_assert(sizeof(TW_PENDINGXFERS) == 8);
 static_assert(sizeof(TW_SETUPFILEXFER) == 260);

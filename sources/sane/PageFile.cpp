@@ -1,13 +1,8 @@
 #include "sources/sane/PageFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
-#include <filesystem>
 
+#include "platform/foundation/FileWrite.h"
 #include "platform/image/Encoders.h"
 
 namespace fb::sanebridge {
@@ -43,47 +38,13 @@ bool writePageFile(const HeldPage& page, const std::string& path, TW_UINT16 form
     bytes = fb::image::encodeTiff(std::span<const fb::image::TiffPage>(&tiff, 1),
                                   fb::image::TiffCompression::None, error);
   }
-  return bytes && writeFileAtomically(path, *bytes, error);
-}
-
-bool writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes,
-                         std::string* error) {
-  auto fail = [&](const std::string& what) {
-    if (error) *error = what + ": " + std::strerror(errno);
-    return false;
-  };
-  std::filesystem::path target(path);
-  std::string temp =
-      (target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path()) /
-      ("." + target.filename().string() + ".XXXXXX");
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return fail("cannot create a file beside " + path);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int saved = errno;
-      ::close(fd);
-      ::unlink(temp.c_str());
-      errno = saved;
-      return fail("cannot write " + path);
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  // The usual rights of a new file (mkstemp makes it private).
-  mode_t mask = ::umask(022);
-  ::umask(mask);
-  bool ok = ::fchmod(fd, 0666 & ~mask) == 0 && ::fsync(fd) == 0;
-  int saved = errno;
-  ok = ::close(fd) == 0 && ok;
-  if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
-    saved = ok ? errno : saved;
-    ::unlink(temp.c_str());
-    errno = saved;
-    return fail("cannot write " + path);
-  }
-  return true;
+  if (!bytes) return false;
+  // The usual rights of a new file, whatever was at the path before; synced before it has its
+  // name, as a page is.
+  fb::Status written =
+      fb::file::writeFileAtomically(path, *bytes, {.newFileMode = 0666, .keepReplacedMode = false});
+  if (!written && error) *error = written.message();
+  return written.ok();
 }
 
 }  // namespace fb::sanebridge

@@ -28,8 +28,4 @@ const char* fileExtension(TW_UINT16 format);
 bool writePageFile(const HeldPage& page, const std::string& path, TW_UINT16 format,
                    std::string* error);
 
-// Writes `bytes` to `path` as described above.
-bool writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes,
-                         std::string* error);
-
 }  // namespace fb::sanebridge

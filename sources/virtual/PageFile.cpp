@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "sources/virtual/AtomicFile.h"
+#include "platform/foundation/FileWrite.h"
 
 namespace fb::virtualfeeder {
 
@@ -17,6 +17,15 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   put16(out, v >> 16);
 }
 
+// A page file is for the program to take at once: private to the user, and not worth a sync.
+constexpr fb::file::WritePolicy kPageFilePolicy{
+    .newFileMode = 0600, .keepReplacedMode = false, .sync = false};
+
+bool succeeded(const fb::Status& status, std::string* error) {
+  if (!status && error) *error = status.message();
+  return status.ok();
+}
+
 std::uint32_t pixelsPerMetre(double dpi) {
   double v = std::round(dpi / 0.0254);
   return v > 0 && v < 4.0e9 ? static_cast<std::uint32_t>(v) : 0;
@@ -29,25 +38,25 @@ bool writeBmp(const Page& page, const std::string& path, std::string* error) {
     if (error) *error = "the page is too large for a BMP file";
     return false;
   }
-  AtomicFile file;
-  if (!file.open(path, error) || !file.write(header->data(), header->size(), error)) return false;
+  fb::file::AtomicFile file;
+  if (!succeeded(file.open(path, kPageFilePolicy), error) ||
+      !succeeded(file.write(header->data(), header->size()), error))
+    return false;
   const std::int64_t stride = bmpRowStride(g), line = g.bytesPerLine();
   std::vector<std::uint8_t> row(static_cast<std::size_t>(stride), 0);
   for (std::int64_t y = g.height - 1; y >= 0; --y) {
     page.renderRow(y, row.data());
     if (g.pixelType == PixelType::Rgb)
       for (std::int64_t i = 0; i + 2 < line; i += 3) std::swap(row[i], row[i + 2]);  // BGR
-    if (!file.write(row.data(), row.size(), error)) return false;
+    if (!succeeded(file.write(row.data(), row.size()), error)) return false;
   }
-  return file.commit(error);
+  return succeeded(file.commit(), error);
 }
 
 bool writeTiff(const Page& page, const std::string& path, std::string* error) {
   auto bytes = encodePageTiff(page, error);
   if (!bytes) return false;
-  AtomicFile file;
-  return file.open(path, error) && file.write(bytes->data(), bytes->size(), error) &&
-         file.commit(error);
+  return succeeded(fb::file::writeFileAtomically(path, *bytes, kPageFilePolicy), error);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // Writes a whole page into a file for the file transfer: an uncompressed BMP (written here, rows
 // streamed bottom-up, so the page is never held whole) or an uncompressed TIFF through the
-// platform's encoder. The file appears whole or not at all (AtomicFile).
+// platform's encoder. The file appears whole or not at all (an atomic write).
 
 #include <cstdint>
 #include <optional>

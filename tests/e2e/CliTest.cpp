@@ -1,6 +1,8 @@
 // The program itself: its command line, the start-up outcomes it reports, the select-source
 // window answered from the command line, the bundle found from its own path, and the ways it
 // ends.
+#include <sys/stat.h>
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -170,6 +172,21 @@ TEST_F(CliTest, TheProgramQuitsAfterTheLastActionAndSavesTheProfile) {
   auto fields = again.lastState()["fields"];
   EXPECT_EQ(fields["profileFileformatSelect"], 5);
   EXPECT_EQ(fields["profileShowInFinder"], 1);
+}
+
+// Settings files that are not files: a FIFO must not stall the start-up, a link to /dev/zero
+// must not be read without end. Both count as missing.
+TEST_F(CliTest, SettingsThatAreNotRegularFilesCountAsMissing) {
+  const std::string profile = bundle_ + "/Contents/MACOS/ZvFeederBench_lng.plist";
+  ASSERT_EQ(::mkfifo(profile.c_str(), 0600), 0);
+  std::filesystem::remove(feederSettingsPath());
+  std::filesystem::create_symlink("/dev/zero", feederSettingsPath());
+  CliRun r = run("feederbench-cli-e2", {"state"});
+  EXPECT_RAN(r);
+  ASSERT_FALSE(r.states().empty());
+  EXPECT_EQ(r.lastState()["fields"]["profileFileformatSelect"], 0) << "the default";
+  // The profile written at the end replaces the FIFO; /dev/zero is never written through.
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(profile)));
 }
 
 TEST_F(CliTest, ShowInFolderRevealsTheFolderThePagesWentTo) {

@@ -40,8 +40,13 @@ TEST(PropertyList, IntegersAreReadLeniently) {
   struct Case {
     Value value;
     std::optional<std::int64_t> expected;
-  } cases[] = {{Value(12), 12}, {Value("12"), 12}, {Value(" 7x"), 7}, {Value("abc"), 0},
-               {Value(3.9), 3}, {Value(true), 1}, {Value(Dictionary{}), std::nullopt}};
+  } cases[] = {{Value(12), 12},
+               {Value("12"), 12},
+               {Value(" 7x"), 7},
+               {Value("abc"), 0},
+               {Value(3.9), 3},
+               {Value(true), 1},
+               {Value(Dictionary{}), std::nullopt}};
   for (const auto& c : cases) EXPECT_EQ(c.value.integer(), c.expected);
 }
 

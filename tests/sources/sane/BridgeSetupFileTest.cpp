@@ -216,18 +216,22 @@ TEST(BridgeFileTransfer, AFeederThatIsEmptyWhenScanIsPressedClosesTheDialog) {
 TEST(PageFile, WritesAreAtomicAndNeverFollowAPlantedName) {
   TempDir dir;
   const std::string target = dir.file("page.tif");
+  const std::vector<std::uint8_t> rows{0, 255, 255, 0};
+  const fb::sanebridge::HeldPage page{fb::sanebridge::TwainPixel::Gray, 2, 2, 300, 300, &rows};
   std::string error;
-  ASSERT_TRUE(fb::sanebridge::writeFileAtomically(target, {1, 2, 3}, &error)) << error;
-  EXPECT_EQ(readFile(target), std::string("\1\2\3"));
+  ASSERT_TRUE(fb::sanebridge::writePageFile(page, target, TWFF_TIFF, &error)) << error;
+  EXPECT_EQ(readFile(target).substr(0, 4), std::string("II*\0", 4));
   // A link at the target is replaced, not written through.
   const std::string victim = dir.file("victim");
   writeFile(victim, "keep");
   std::filesystem::remove(target);
   std::filesystem::create_symlink(victim, target);
-  ASSERT_TRUE(fb::sanebridge::writeFileAtomically(target, {4, 5}, &error)) << error;
+  ASSERT_TRUE(fb::sanebridge::writePageFile(page, target, TWFF_PNG, &error)) << error;
   EXPECT_EQ(readFile(victim), "keep");
   EXPECT_FALSE(std::filesystem::is_symlink(target));
-  EXPECT_FALSE(fb::sanebridge::writeFileAtomically(dir.file("missing/page.tif"), {1}, &error));
+  EXPECT_EQ(readFile(target).substr(1, 3), "PNG");
+  EXPECT_FALSE(
+      fb::sanebridge::writePageFile(page, dir.file("missing/page.tif"), TWFF_TIFF, &error));
   EXPECT_FALSE(error.empty());
   std::size_t entries = 0;
   for (const auto& e : std::filesystem::directory_iterator(dir.path())) {

@@ -1,0 +1,184 @@
+#include "platform/foundation/FileWrite.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+
+namespace fb::file {
+
+namespace {
+
+constexpr std::string_view kTemporaryEnd = ".part";
+constexpr std::size_t kSuffixLength = 6;
+constexpr int kCreateFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+
+bool isSuffixCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+std::string randomSuffix() {
+  static constexpr char kLetters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static std::atomic<std::uint64_t> counter{0};
+  std::uint64_t value = 0;
+  if (::getrandom(&value, sizeof value, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof value)) {
+    // No entropy yet: a name that differs per call still does, and the exclusive create refuses
+    // a name that someone planted whatever it is.
+    value =
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+        (static_cast<std::uint64_t>(::getpid()) << 40) ^ counter.fetch_add(1);
+  }
+  std::string out(kSuffixLength, 'a');
+  for (char& c : out) {
+    c = kLetters[value % 62];
+    value /= 62;
+  }
+  return out;
+}
+
+// A fresh temporary file beside `path`, made with `mode` less the umask.
+Result<UniqueFd> createTemporary(const std::string& path, mode_t mode, std::string& name) {
+  int error = EEXIST;
+  for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+    name = temporaryNameFor(path, randomSuffix());
+    int fd = ::open(name.c_str(), kCreateFlags, mode);
+    if (fd >= 0) return UniqueFd(fd);
+    error = errno;
+  }
+  name.clear();
+  return Status::fromErrno(error, "cannot create a file beside " + path);
+}
+
+}  // namespace
+
+Status writeAll(int fd, const void* data, std::size_t length) {
+  const auto* p = static_cast<const char*>(data);
+  while (length > 0) {
+    ssize_t n = ::write(fd, p, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Status::fromErrno(errno, "cannot write");
+    if (n == 0) return Status::fromErrno(ENOSPC, "cannot write");
+    p += n;
+    length -= static_cast<std::size_t>(n);
+  }
+  return Status();
+}
+
+std::string temporaryNameFor(const std::string& path, std::string_view suffix) {
+  auto slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return folder + "." + name + "." + std::string(suffix) + std::string(kTemporaryEnd);
+}
+
+bool isTemporaryName(std::string_view fileName) {
+  const std::size_t tail = 1 + kSuffixLength + kTemporaryEnd.size();  // ".XXXXXX.part"
+  if (fileName.size() < 2 + tail || fileName.front() != '.' || !fileName.ends_with(kTemporaryEnd))
+    return false;
+  std::string_view suffix = fileName.substr(fileName.size() - tail);
+  if (suffix.front() != '.') return false;
+  for (char c : suffix.substr(1, kSuffixLength))
+    if (!isSuffixCharacter(c)) return false;
+  return true;
+}
+
+AtomicFile::~AtomicFile() {
+  discard();
+}
+
+void AtomicFile::discard() {
+  fd_.reset();
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+}
+
+Status AtomicFile::open(const std::string& path, const WritePolicy& policy) {
+  discard();
+  path_ = path;
+  policy_ = policy;
+  struct stat st {};
+  const bool keepMode =
+      policy.keepReplacedMode && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  // To keep a mode the file is made private first and given that mode before anything is
+  // written into it.
+  auto fd = createTemporary(path, keepMode ? 0600 : policy.newFileMode, temp_);
+  if (!fd) return fd.status();
+  fd_ = std::move(*fd);
+  if (keepMode && ::fchmod(fd_.get(), st.st_mode & 07777) != 0) {
+    Status failed = Status::fromErrno(errno, "cannot write " + path);
+    discard();
+    return failed;
+  }
+  return Status();
+}
+
+Status AtomicFile::write(const void* data, std::size_t length) {
+  if (!fd_) return Status(StatusCode::Failed, "cannot write " + path_ + ": not open");
+  Status status = writeAll(fd_.get(), data, length);
+  if (!status) {
+    status = Status::fromErrno(status.systemError(), "cannot write " + path_);
+    discard();
+  }
+  return status;
+}
+
+Status AtomicFile::commit() {
+  if (!fd_) return Status(StatusCode::Failed, "cannot write " + path_ + ": not open");
+  int error = policy_.sync && ::fsync(fd_.get()) != 0 ? errno : 0;
+  if (fd_.close() != 0 && error == 0) error = errno;
+  Status placed = error != 0        ? Status::fromErrno(error, "cannot write " + path_)
+                  : policy_.replace ? (::rename(temp_.c_str(), path_.c_str()) == 0
+                                           ? Status()
+                                           : Status::fromErrno(errno, "cannot replace " + path_))
+                                    : renameNoReplace(temp_, path_);
+  if (!placed) {
+    discard();
+    return placed;
+  }
+  temp_.clear();
+  return Status();
+}
+
+Status writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                           const WritePolicy& policy) {
+  AtomicFile file;
+  Status status = file.open(path, policy);
+  if (status) status = file.write(bytes.data(), bytes.size());
+  if (status) status = file.commit();
+  return status;
+}
+
+Status writeFileAtomically(const std::string& path, std::string_view bytes,
+                           const WritePolicy& policy) {
+  return writeFileAtomically(
+      path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), policy);
+}
+
+Result<UniqueFd> createExclusive(const std::string& path, mode_t mode) {
+  int fd = ::open(path.c_str(), kCreateFlags, mode);
+  if (fd < 0) return Status::fromErrno(errno, "cannot create " + path);
+  return UniqueFd(fd);
+}
+
+Status renameNoReplace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    return Status();
+  int error = errno;
+  if (error == EINVAL || error == ENOSYS) {
+    // Without the flag: a hard link claims the name atomically as well, then the old name goes.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+      ::unlink(from.c_str());
+      return Status();
+    }
+    error = errno;
+  }
+  return Status::fromErrno(error, "cannot put the file at " + to);
+}
+
+}  // namespace fb::file
