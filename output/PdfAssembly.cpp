@@ -1,10 +1,12 @@
 #include "output/PdfAssembly.h"
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
 #include "log/Log.h"
 #include "output/ExceptionReport.h"
+#include "output/FileWrite.h"
 #include "output/FolderEntries.h"
 #include "output/RasterEncoder.h"
 #include "platform/foundation/FileWrite.h"
@@ -36,10 +38,11 @@ bool insertImagePage(fb::pdf::PdfDocument& document, std::size_t index, const st
   return document.insertRawPage(index, pixels, width, height);
 }
 
-int writeDocument(const fb::pdf::PdfDocument& document, const std::string& path) {
+int writeDocument(OutputServices& services, const fb::pdf::PdfDocument& document,
+                  const std::string& path) {
   auto bytes = document.write();
   if (!bytes) return -2;
-  return fb::file::writeFileAtomically(path, *bytes) ? 1 : -2;
+  return writeOutputFile(&services, path, bytes->data(), bytes->size()) ? 1 : -2;
 }
 
 // The exception rule of both assemblers: treated as lack of memory.
@@ -67,7 +70,7 @@ int CreatePDF(OutputServices& services, const std::string& folder, const std::st
   try {
     fb::pdf::PdfDocument document;
     addPages(document, operation, folder, folderEntryNames(folder));
-    result = writeDocument(document, outFileName);
+    result = document.pageCount() > 0 ? writeDocument(services, document, outFileName) : -1;
   } catch (...) {
     result = crashed(services, operation, std::current_exception());
   }
@@ -76,14 +79,25 @@ int CreatePDF(OutputServices& services, const std::string& folder, const std::st
 }
 
 int CreateMPDF(OutputServices& services, const std::string& folder) {
+  return CreateMPDFTo(services, folder, services.paths().tmpImagePdf());
+}
+
+int CreateMPDFTo(OutputServices& services, const std::string& folder, const std::string& outFile) {
   constexpr const char* operation = "CreateMPDF";
   fblog::entry(operation);
   int result = 1;
   try {
     fb::pdf::PdfDocument document;
-    addPages(document, operation, folder, sortArray(folderEntryNames(folder)));
+    const std::vector<std::string> names = sortArray(folderEntryNames(folder));
+    addPages(document, operation, folder, names);
     fblog::intValueStatus(operation, "pageCount", static_cast<std::int64_t>(document.pageCount()));
-    if (document.pageCount() > 0) result = writeDocument(document, services.paths().tmpImagePdf());
+    if (document.pageCount() > 0) {
+      result = writeDocument(services, document, outFile);
+    } else if (std::any_of(names.begin(), names.end(),
+                           [](const std::string& n) { return !n.empty() && n[0] != '.'; })) {
+      // Pages were there (a stray hidden file is none), but not one went into the document.
+      result = kNoPageAssembled;
+    }
   } catch (...) {
     result = crashed(services, operation, std::current_exception());
   }

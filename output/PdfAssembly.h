@@ -9,11 +9,13 @@
 #include "output/OutputServices.h"
 
 // The one-page PDF: every decodable entry of `folder`, in listing order, written to
-// `outFileName` (also when no page decoded). 1 written, -2 not written, -1 an exception
-// ("ShowNoMem", console line, event "--Crash--").
+// `outFileName` as a saved file (output/FileWrite.h). 1 written, -2 not written, -1 an
+// exception ("ShowNoMem", console line, event "--Crash--") or no page decoded (no file: a PDF
+// without a page is no saved page).
 int CreatePDF(OutputServices& services, const std::string& folder, const std::string& outFileName);
 
 // The multi-page PDF: the entries of `folder` sorted by sortArray, written to the scratch
-// file TmpImage.pdf when at least one page decoded. 1 written or nothing to write, -2 not
-// written, -1 an exception.
+// file TmpImage.pdf (or to `outFile`) when at least one page decoded. 1 written or the folder
+// is empty, -2 not written, -1 an exception, kNoPageAssembled entries but none decoded.
 int CreateMPDF(OutputServices& services, const std::string& folder);
+int CreateMPDFTo(OutputServices& services, const std::string& folder, const std::string& outFile);

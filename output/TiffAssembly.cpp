@@ -6,8 +6,8 @@
 
 #include "log/Log.h"
 #include "output/ExceptionReport.h"
+#include "output/FileWrite.h"
 #include "output/FolderEntries.h"
-#include "platform/foundation/FileWrite.h"
 #include "platform/image/Encoders.h"
 #include "platform/image/ImageSource.h"
 
@@ -18,12 +18,12 @@ struct DecodedPages {
   std::vector<fb::image::TiffPage> pages;
 };
 
-int writeMerged(OutputServices& services, const DecodedPages& decoded) {
-  if (decoded.pages.empty()) return -2;  // nothing decoded: there are no bytes to write
+int writeMerged(OutputServices& services, const DecodedPages& decoded, const std::string& outFile) {
+  if (decoded.pages.empty()) return kNoPageAssembled;  // pages there, none decoded
   std::string error;
   auto bytes = fb::image::encodeTiff(decoded.pages, fb::image::TiffCompression::LZW, &error);
   if (!bytes) throw ImageEncodingError(error);
-  return fb::file::writeFileAtomically(services.paths().tmpImageTif(), *bytes) ? 1 : -2;
+  return writeOutputFile(&services, outFile, bytes->data(), bytes->size()) ? 1 : -2;
 }
 
 double dpiAt300(std::int64_t pixels) {
@@ -38,6 +38,11 @@ std::int64_t pointsAt300Dpi(std::int64_t pixels) {
 }
 
 int mergeTiffImage(OutputServices& services, const std::string& folder) {
+  return mergeTiffImageTo(services, folder, services.paths().tmpImageTif());
+}
+
+int mergeTiffImageTo(OutputServices& services, const std::string& folder,
+                     const std::string& outFile) {
   constexpr const char* operation = "mergeTiffImage";
   fblog::entry(operation);
   int result;
@@ -58,7 +63,7 @@ int mergeTiffImage(OutputServices& services, const std::string& folder) {
           {bitmap.get(), dpiAt300(bitmap->pixelsWide()), dpiAt300(bitmap->pixelsHigh()), {}, {}});
       decoded.bitmaps.push_back(std::move(bitmap));
     }
-    result = attempts == 0 ? 1 : writeMerged(services, decoded);
+    result = attempts == 0 ? 1 : writeMerged(services, decoded, outFile);
   } catch (...) {
     services.showMemoryNotEnoughMessage();
     reportException(std::current_exception());
@@ -71,6 +76,11 @@ int mergeTiffImage(OutputServices& services, const std::string& folder) {
 }
 
 int mergeTiffImageEx(OutputServices& services, const std::string& folder) {
+  return mergeTiffImageExTo(services, folder, services.paths().tmpImageTif());
+}
+
+int mergeTiffImageExTo(OutputServices& services, const std::string& folder,
+                       const std::string& outFile) {
   constexpr const char* operation = "mergeTiffImageEx";
   fblog::entry(operation);
   int result;
@@ -91,7 +101,7 @@ int mergeTiffImageEx(OutputServices& services, const std::string& folder) {
                                properties->model});
       decoded.bitmaps.push_back(std::move(bitmap));
     }
-    result = counted == 0 ? -1 : writeMerged(services, decoded);
+    result = counted == 0 ? -1 : writeMerged(services, decoded, outFile);
   } catch (...) {
     services.showMemoryNotEnoughMessage();
     reportException(std::current_exception());

@@ -15,6 +15,7 @@
 #include "log/Log.h"
 #include "output/AppOutputServices.h"
 #include "output/ExceptionReport.h"
+#include "output/FileWrite.h"
 #include "output/MetadataRewrite.h"
 #include "output/PdfAssembly.h"
 #include "output/SaveDispatcher.h"
@@ -32,6 +33,10 @@ struct FreeDeleter {
 };
 using ReceiveBuffer = std::unique_ptr<std::uint8_t, FreeDeleter>;
 
+// The page result of a page of which no row arrived: a failed page after which the batch goes
+// on (like any negative result but -1 and -2).
+constexpr std::int32_t kPageWithoutRows = -3;
+
 ReceiveBuffer allocateReceiveBuffer(std::int64_t bytes, std::uint64_t freeMemory) {
   if (!receiveBufferFits(bytes, freeMemory)) return nullptr;
   if (static_cast<std::uint64_t>(bytes) > std::numeric_limits<std::size_t>::max()) return nullptr;
@@ -46,6 +51,17 @@ void recreateBatchFolder(const std::string& folder) {
 }
 
 }  // namespace
+
+// The batch's file went to another name than the one its first page chose (another instance
+// took that one meanwhile): the page list and the counter follow it.
+void AppDelegate::followSavedBatchFile(const std::string& saved) {
+  if (saved == gBatchFilePath) return;
+  for (std::string& entry : imageFilePath)
+    if (entry == gBatchFilePath) entry = saved;
+  gBatchFilePath = saved;
+  if (std::optional<std::int32_t> number = numberOfName(saved); number && *number >= currentPage)
+    currentPage = *number + 1;
+}
 
 std::uint64_t AppDelegate::get_free_memory() {
   return fb::sysinfo::freeMemoryBytes();
@@ -162,6 +178,16 @@ void AppDelegate::completeMemoryXfer() {
       // The page is dropped; what was made for it goes at the end of this iteration.
       mScanSetup = 0;
       enableToolbatItems(true);
+    } else if (rc != TWRC_XFERDONE && target.writeRow == 0) {
+      // The page failed before a single row arrived (its rows do not fit the receive buffer,
+      // say, as with a row padding larger than the page): there is nothing to save, and an
+      // all-black page would pass for a scan. It counts as a page that could not be saved.
+      fb::consolef("completeMemoryXfer: no row of page %lld arrived; the page is not saved",
+                   static_cast<long long>(pagesReceived + 1));
+      pageResult = kPageWithoutRows;
+      fblog::event("completeMemoryXfer", "saveXferDatatoMedia Failed(NoImageSave)!!");
+      showNoImageSaveMessage();
+      gMemoryLow = false;
     } else {
       fb::image::Image image{bitmap, static_cast<double>(bitmap->pixelsWide()),
                              static_cast<double>(bitmap->pixelsHigh())};
@@ -208,28 +234,59 @@ void AppDelegate::completeMemoryXfer() {
   AppOutputServices services(*this);
   // A failed merge ends the batch (with the disk-space alert for a full disk); a failed move
   // always shows the disk-space alert.
-  auto assembled = [this](std::int32_t result, const std::string& from, const std::string& to) {
+  // The batch's file claims its name in the output folder; the scaled copy stays in the
+  // private scratch folder.
+  auto assembled = [this, &services](std::int32_t result, const std::string& from,
+                                     const std::string& to, bool savedFile) {
     if (result < 0) {
       if (result == -2) showNoEnoughDiskSpaceMessage();
+      // Pages were there but none could be put into the file: the batch saved nothing.
+      if (result == kNoPageAssembled) showNoImageSaveMessage();
       return false;
     }
-    if (fb::fm::fileExists(from) && !fb::fm::moveItem(from, to)) {
-      showNoEnoughDiskSpaceMessage();
-      return false;
+    if (!fb::fm::fileExists(from)) return true;
+    if (!savedFile) {
+      if (fb::fm::moveItem(from, to)) return true;
+    } else if (moveOutputFile(services, from, to)) {
+      followSavedBatchFile(services.savedPathFor(to));
+      return true;
     }
-    return true;
+    showNoEnoughDiskSpaceMessage();
+    return false;
+  };
+  // A scratch file system too small for the assembled file: the file is assembled once more,
+  // straight into the output folder (through a temporary there), so the batch is not lost.
+  // `written` tells whether that worked (the file is then in place already).
+  auto inOutputFolder = [&](std::int32_t merged, const auto& assemble, bool& written) {
+    written = false;
+    if (merged != -2 || gBatchFilePath.empty()) return merged;
+    fb::consolef("completeMemoryXfer: no room to assemble in %s; assembling in %s",
+                 p.scratchFolder.c_str(), createFolerprofileFolderName.c_str());
+    std::int32_t again = assemble(gBatchFilePath);
+    if (again >= 0) {
+      written = true;
+      followSavedBatchFile(services.savedPathFor(gBatchFilePath));
+    }
+    return again;
   };
   if (format == FILEFORMAT_MTIF) {
-    std::int32_t merged = currentEdition().mergesTiffEx
-                              ? mergeTiffImageEx(services, p.multiImageFolder() + "/")
-                              : mergeTiffImage(services, p.multiImageFolder() + "/");
-    if (!assembled(merged, p.tmpImageTif(), gBatchFilePath)) return endRun();
+    const std::string folder = p.multiImageFolder() + "/";
+    auto merge = [&](const std::string& out) {
+      return currentEdition().mergesTiffEx ? mergeTiffImageExTo(services, folder, out)
+                                           : mergeTiffImageTo(services, folder, out);
+    };
+    bool direct = false;
+    std::int32_t merged = inOutputFolder(merge(p.tmpImageTif()), merge, direct);
+    if (!direct && !assembled(merged, p.tmpImageTif(), gBatchFilePath, true)) return endRun();
     merged = mergeTiffImage(services, p.multiImageScaleFolder() + "/");
-    if (!assembled(merged, p.tmpImageTif(), gBatchScaledFilePath)) return endRun();
+    if (!assembled(merged, p.tmpImageTif(), gBatchScaledFilePath, false)) return endRun();
   } else if (format == FILEFORMAT_MPDF) {
-    std::int32_t merged = CreateMPDF(services, p.multiImageFolder() + "/");
-    const bool hadFile = fb::fm::fileExists(p.tmpImagePdf());
-    if (!assembled(merged, p.tmpImagePdf(), gBatchFilePath)) return endRun();
+    const std::string folder = p.multiImageFolder() + "/";
+    auto create = [&](const std::string& out) { return CreateMPDFTo(services, folder, out); };
+    bool direct = false;
+    std::int32_t merged = inOutputFolder(create(p.tmpImagePdf()), create, direct);
+    const bool hadFile = direct || fb::fm::fileExists(p.tmpImagePdf());
+    if (!direct && !assembled(merged, p.tmpImagePdf(), gBatchFilePath, true)) return endRun();
     if (hadFile) replacePDFProducer(services, gBatchFilePath, scannerName);
   }
 

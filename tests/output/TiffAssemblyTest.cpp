@@ -130,7 +130,8 @@ TEST_F(TiffAssembly, EmptyAndUndecodableFolders) {
     int merge, mergeEx;
   } cases[] = {
       {"no entries", false, 1, -1},
-      {"only an undecodable entry", true, -2, -2},
+      // Pages there but none decoded: no file, and no false report of a full disk.
+      {"only an undecodable entry", true, kNoPageAssembled, kNoPageAssembled},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -193,8 +194,9 @@ TEST_F(TiffAssembly, CorruptPagesAreSkippedCleanly) {
     std::filesystem::remove_all(batch);
     std::filesystem::create_directories(batch);
     fbtest::writeFile(batch + "/Image_00001.tif", c.content);
-    EXPECT_EQ(mergeTiffImage(services, batchUrl), -2);
-    EXPECT_EQ(mergeTiffImageEx(services, batchUrl), -2);
+    // No page decoded: that is no full disk.
+    EXPECT_EQ(mergeTiffImage(services, batchUrl), kNoPageAssembled);
+    EXPECT_EQ(mergeTiffImageEx(services, batchUrl), kNoPageAssembled);
     EXPECT_FALSE(exists(services.paths().tmpImageTif()));
   }
   EXPECT_EQ(services.memoryAlerts, 0);
