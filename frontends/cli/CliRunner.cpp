@@ -6,10 +6,22 @@
 #include "app/AppDelegate.h"
 #include "frontends/cli/AppSession.h"
 #include "frontends/cli/UiState.h"
+#include "platform/foundation/TextEncoding.h"
 #include "platform/runloop/HeadlessRunLoop.h"
 #include "platform/ui/HeadlessPresenter.h"
 
 namespace {
+
+// Text that is not UTF-8 (a save-folder text, a data source's product name) cannot go into
+// JSON as it is: its stray bytes are shown escaped ("\xFF") instead.
+void escapeInvalidText(nlohmann::json& value) {
+  if (value.is_string()) {
+    const std::string& text = value.get_ref<const std::string&>();
+    if (!fb::text::isValidUtf8(text)) value = fb::text::escapeInvalidUtf8(text);
+  } else if (value.is_structured()) {
+    for (auto& item : value) escapeInvalidText(item);
+  }
+}
 
 // The item of the Options > Others submenu that switches the show-in-folder option.
 fb::ui::MenuItem* showInFinderItem(const AppDelegate& app) {
@@ -80,6 +92,7 @@ class Performer {
                             {"messageBoxes", presenter_.countCalls("messageBox")},
                             {"openPanels", presenter_.countCalls("openPanel")},
                             {"cursor", presenter_.cursor().imagePath}};
+      escapeInvalidText(state);
       out_ << state.dump() << '\n' << std::flush;
     } else if (w == "close") {
       if (app_.feederBenchWindow) app_.feederBenchWindow->performClose();
