@@ -177,9 +177,20 @@ VirtualSource::Result VirtualSource::imageFileXferGet(pTW_IDENTITY, void*) {
   return {TWRC_XFERDONE, TWCC_SUCCESS};
 }
 
+namespace {
+
+// The count a TWAIN record can carry: more sheets than it holds are reported as 0xFFFF, the
+// standard's "an unknown number, at least one" (-1 as a signed count), never as a count that
+// wrapped round to a small number or to 0.
+TW_UINT16 reportedCount(std::size_t pending) {
+  return pending > 0xFFFF ? TW_UINT16{0xFFFF} : static_cast<TW_UINT16>(pending);
+}
+
+}  // namespace
+
 VirtualSource::Result VirtualSource::pendingGet(pTW_IDENTITY, void* data) {
   auto* pending = static_cast<TW_PENDINGXFERS*>(data);
-  pending->Count = static_cast<TW_UINT16>(state_ >= 6 ? pending_ : 0);
+  pending->Count = reportedCount(state_ >= 6 ? pending_ : 0);
   pending->EOJ = 0;
   return ok();
 }
@@ -199,7 +210,7 @@ VirtualSource::Result VirtualSource::pendingEndXfer(pTW_IDENTITY, void* data) {
   } else {
     state_ = 6;
   }
-  pending->Count = static_cast<TW_UINT16>(pending_);
+  pending->Count = reportedCount(pending_);
   pending->EOJ = 0;
   return ok();
 }

@@ -86,3 +86,32 @@ TEST(PluginImageFolder, AFolderWithoutPagesIsAnEmptyFeeder) {
     EXPECT_TRUE(notifications().empty());
   }
 }
+
+// More sheets than a TWAIN count holds: the count says "an unknown number" (0xFFFF, -1 as a
+// signed count) until the real number fits, and never wraps round to a small number or 0.
+TEST(PluginImageFolder, APendingCountBeyondSixteenBitsNeverWraps) {
+  TempDir pages;
+  const std::string folder = pages.file("pages");
+  std::filesystem::create_directories(folder);
+  std::string error;
+  ASSERT_TRUE(writePageFile(GeneratedPage(geometry(2, 2, PixelType::Gray, 100), 1),
+                            folder + "/p00000.bmp", PageFileFormat::Bmp, &error))
+      << error;
+  // 65,537 sheets: links to one small page file.
+  char name[32];
+  for (int i = 1; i < 65537; ++i) {
+    std::snprintf(name, sizeof name, "/p%05d.bmp", i);
+    std::filesystem::create_hard_link(folder + "/p00000.bmp", folder + name);
+  }
+  LoadedFeeder f(Dictionary{{"ImageFolder", folder}, {"PixelType", 1}});
+  ASSERT_EQ(f.open(), TWRC_SUCCESS);
+  ASSERT_EQ(f.enable(), TWRC_SUCCESS);
+  EXPECT_EQ(f.pendingCount(), 0xFFFF);
+  f.receivePage();
+  TW_UINT16 count = 0;
+  f.endXfer(&count);
+  EXPECT_EQ(count, 0xFFFF) << "65,536 sheets left";
+  f.receivePage();
+  f.endXfer(&count);
+  EXPECT_EQ(count, 65535);
+}
