@@ -79,7 +79,7 @@ int CreatePDF(OutputServices& services, const std::string& folder, const std::st
 }
 
 int CreateMPDF(OutputServices& services, const std::string& folder) {
-  return CreateMPDFTo(services, folder, services.paths().tmpImagePdf());
+  return CreateMPDFTo(services, folder, "");
 }
 
 int CreateMPDFTo(OutputServices& services, const std::string& folder, const std::string& outFile) {
@@ -92,7 +92,9 @@ int CreateMPDFTo(OutputServices& services, const std::string& folder, const std:
     addPages(document, operation, folder, names);
     fblog::intValueStatus(operation, "pageCount", static_cast<std::int64_t>(document.pageCount()));
     if (document.pageCount() > 0) {
-      result = writeDocument(services, document, outFile);
+      // The scratch path is asked for here, where an exception it raises is caught.
+      result = writeDocument(services, document,
+                             outFile.empty() ? services.paths().tmpImagePdf() : outFile);
     } else if (std::any_of(names.begin(), names.end(),
                            [](const std::string& n) { return !n.empty() && n[0] != '.'; })) {
       // Pages were there (a stray hidden file is none), but not one went into the document.

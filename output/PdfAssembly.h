@@ -15,7 +15,7 @@
 int CreatePDF(OutputServices& services, const std::string& folder, const std::string& outFileName);
 
 // The multi-page PDF: the entries of `folder` sorted by sortArray, written to the scratch
-// file TmpImage.pdf (or to `outFile`) when at least one page decoded. 1 written or the folder
-// is empty, -2 not written, -1 an exception, kNoPageAssembled entries but none decoded.
+// file TmpImage.pdf (or to `outFile`, when not empty) when at least one page decoded. 1 written or
+// the folder is empty, -2 not written, -1 an exception, kNoPageAssembled entries but none decoded.
 int CreateMPDF(OutputServices& services, const std::string& folder);
 int CreateMPDFTo(OutputServices& services, const std::string& folder, const std::string& outFile);

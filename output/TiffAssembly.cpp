@@ -23,7 +23,9 @@ int writeMerged(OutputServices& services, const DecodedPages& decoded, const std
   std::string error;
   auto bytes = fb::image::encodeTiff(decoded.pages, fb::image::TiffCompression::LZW, &error);
   if (!bytes) throw ImageEncodingError(error);
-  return writeOutputFile(&services, outFile, bytes->data(), bytes->size()) ? 1 : -2;
+  // The scratch path is asked for here, where an exception it raises is caught.
+  const std::string& out = outFile.empty() ? services.paths().tmpImageTif() : outFile;
+  return writeOutputFile(&services, out, bytes->data(), bytes->size()) ? 1 : -2;
 }
 
 double dpiAt300(std::int64_t pixels) {
@@ -38,7 +40,7 @@ std::int64_t pointsAt300Dpi(std::int64_t pixels) {
 }
 
 int mergeTiffImage(OutputServices& services, const std::string& folder) {
-  return mergeTiffImageTo(services, folder, services.paths().tmpImageTif());
+  return mergeTiffImageTo(services, folder, "");
 }
 
 int mergeTiffImageTo(OutputServices& services, const std::string& folder,
@@ -76,7 +78,7 @@ int mergeTiffImageTo(OutputServices& services, const std::string& folder,
 }
 
 int mergeTiffImageEx(OutputServices& services, const std::string& folder) {
-  return mergeTiffImageExTo(services, folder, services.paths().tmpImageTif());
+  return mergeTiffImageExTo(services, folder, "");
 }
 
 int mergeTiffImageExTo(OutputServices& services, const std::string& folder,

@@ -13,7 +13,7 @@ std::int64_t pointsAt300Dpi(std::int64_t pixels);
 // Every page decoded as a bitmap and set to 300 dpi; undecodable entries are skipped.
 // 1 written, or the folder has no entries (nothing written); -2 the write failed;
 // kNoPageAssembled no entry decoded (nothing written); -1 an exception ("ShowNoMem", console
-// line, event "--Crash--"). The ...To forms write to `outFile` instead of TmpImage.tif.
+// line, event "--Crash--"). The ...To forms write to `outFile` (when not empty) instead.
 int mergeTiffImage(OutputServices& services, const std::string& folder);
 int mergeTiffImageTo(OutputServices& services, const std::string& folder,
                      const std::string& outFile);

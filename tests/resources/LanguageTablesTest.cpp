@@ -128,6 +128,7 @@ std::vector<RequiredKeys> requiredKeys() {
                                   "NoDisplayImage",
                                   "NoSaveImage",
                                   "NoEnoughDiskSpace",
+                                  "NoScratchFolder",
                                   "LabelSave",
                                   "LabelFolder",
                                   "LabelSaveFolder",
@@ -254,8 +255,9 @@ TEST(ApplicationTables, KeepTheFormatNames) {
 TEST(TranslatedTables, DoNotKeepTheEnglishSentences) {
   const std::vector<std::pair<const TableSet*, std::vector<std::string>>> sentences = {
       {&kTableSets[0],
-       {"NOInstallDS", "ShowNoMem", "NoDisplayImage", "NoSaveImage", "NoEnoughDiskSpace", "FitPage",
-        "ActualPage", "ShowInFinder", "TipScan", "ChooseFolderTitle", "Cancel"}},
+       {"NOInstallDS", "ShowNoMem", "NoDisplayImage", "NoSaveImage", "NoEnoughDiskSpace",
+        "NoScratchFolder", "FitPage", "ActualPage", "ShowInFinder", "TipScan", "ChooseFolderTitle",
+        "Cancel"}},
       {&kTableSets[1], {"VFPageCount", "VFCustom", "VFGenerated", "VFCancel"}},
       {&kTableSets[2],
        {"SBNoDevice", "SBJammed", "SBCoverOpen", "SBDeviceGone", "SBFeederEmpty", "SBBusy"}},

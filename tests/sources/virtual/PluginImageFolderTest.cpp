@@ -94,14 +94,16 @@ TEST(PluginImageFolder, APendingCountBeyondSixteenBitsNeverWraps) {
   const std::string folder = pages.file("pages");
   std::filesystem::create_directories(folder);
   std::string error;
-  ASSERT_TRUE(writePageFile(GeneratedPage(geometry(2, 2, PixelType::Gray, 100), 1),
-                            folder + "/p00000.bmp", PageFileFormat::Bmp, &error))
-      << error;
-  // 65,537 sheets: links to one small page file.
+  // 65,537 sheets: links to two small page files (a file takes at most 65,000 links).
+  const std::string originals[] = {pages.file("a.bmp"), pages.file("b.bmp")};
+  for (const std::string& original : originals)
+    ASSERT_TRUE(writePageFile(GeneratedPage(geometry(2, 2, PixelType::Gray, 100), 1), original,
+                              PageFileFormat::Bmp, &error))
+        << error;
   char name[32];
-  for (int i = 1; i < 65537; ++i) {
+  for (int i = 0; i < 65537; ++i) {
     std::snprintf(name, sizeof name, "/p%05d.bmp", i);
-    std::filesystem::create_hard_link(folder + "/p00000.bmp", folder + name);
+    std::filesystem::create_hard_link(originals[i % 2], folder + name);
   }
   LoadedFeeder f(Dictionary{{"ImageFolder", folder}, {"PixelType", 1}});
   ASSERT_EQ(f.open(), TWRC_SUCCESS);
