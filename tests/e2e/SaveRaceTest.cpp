@@ -107,7 +107,9 @@ TEST_F(SaveRaceTest, AKilledBatchLeavesNoIncompletePageAndTheNextRunCleansUp) {
     EXPECT_RAN(r);
     feeder({{"PageCount", std::int64_t(200)}});
     for (const std::string& name : names(out_)) {
-      if (name != ".notes.txt.Ab12Cd.part") EXPECT_FALSE(fb::file::isTemporaryName(name)) << name;
+      if (name != ".notes.txt.Ab12Cd.part") {
+        EXPECT_FALSE(fb::file::isTemporaryName(name)) << name;
+      }
     }
     EXPECT_TRUE(fs::exists(out_ + "/.notes.txt.Ab12Cd.part"));
     fs::remove(out_ + "/.notes.txt.Ab12Cd.part");
