@@ -125,10 +125,7 @@ void AppDelegate::applicationWillFinishLaunching() {
   feederBenchToolbar->setAllowsUserCustomization(false);
 
   std::string scratch = recreateScratchFolder(paths_.scratchFolder);
-  if (scratch != paths_.scratchFolder) {
-    paths_.scratchFolder = scratch;
-    placeScratchFilesIn(paths_, scratch);
-  }
+  if (scratch != paths_.scratchFolder) placeScratchFilesIn(paths_, scratch);
   cellInfos.clear();
   fblog::exit("applicationWillFinishLaunching");
 }
@@ -136,7 +133,7 @@ void AppDelegate::applicationWillFinishLaunching() {
 void AppDelegate::windowWillClose(fb::ui::Window& window) {
   fblog::entry("windowWillClose");
   if (&window == feederBenchWindow) {
-    removeScratchFolder(paths_.scratchFolder);
+    if (!paths_.scratchFolder.empty()) removeScratchFolder(paths_.scratchFolder);
     terminate();
   }
   fblog::exit("windowWillClose");

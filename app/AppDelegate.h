@@ -141,6 +141,7 @@ class AppDelegate : public fb::ui::WindowDelegate {
   void completeMemoryXfer();
   std::uint64_t get_free_memory();
   void checkmemoryEnough();
+  void followSavedBatchFile(const std::string& saved);
   void completeFileXfer();
 
   // ---- Save dispatcher and alerts (output/SaveDispatcher.cpp) ----------------------------

@@ -13,12 +13,15 @@ inline constexpr const char* kPreviewPageName = "ZFB_image.bmp";
 inline constexpr const char* kThumbnailFileName = "1.jpg";
 
 // The scratch names placed inside `scratchFolder`: preview page, thumbnail file, and the
-// folder measured for free space.
+// folder measured for free space; all empty when `scratchFolder` is empty.
 void placeScratchFilesIn(Paths& paths, const std::string& scratchFolder);
 
 // Deletes the folder (never following a link) and makes it afresh, privately, with its two
 // sub-folders "MultiImage" and "MultiImage_Scale". Returns the folder in use: the configured
-// one, or a private fallback when it cannot be had safely.
+// one, or a private fallback when it cannot be had safely (the fixed fallback names, else a
+// fresh mkdtemp folder in $XDG_RUNTIME_DIR or $TMPDIR). "" when no private folder could be
+// had at all: then nothing is written as scratch and Scan refuses (never another user's
+// folder).
 std::string recreateScratchFolder(const std::string& configured);
 
 // Deletes the folder with its contents when it is there, never following a link; a failure

@@ -1,6 +1,5 @@
 #include "output/BmpWriter.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,9 +40,15 @@ std::int64_t bmpSpaceEstimate(std::int64_t width, std::int64_t height, int bitsP
 std::optional<BmpHeader> makeBmpHeader(std::int64_t width, std::int64_t height, int bitsPerPixel,
                                        std::uint32_t xRes, std::uint32_t yRes) {
   if (bitsPerPixel != 1 && bitsPerPixel != 8 && bitsPerPixel != 24) return std::nullopt;
+  // The header's fields are 32 bits wide: a page whose sizes do not fit them cannot be a BMP
+  // (its sizes would wrap round to a file that lies about itself).
+  constexpr std::int64_t kMaxSigned = 0x7FFFFFFF;
+  constexpr std::int64_t kMaxUnsigned = 0xFFFFFFFF;
+  if (width < 0 || height < 0 || width > kMaxSigned || height > kMaxSigned) return std::nullopt;
   BmpHeader h;
   h.offBits = bitsPerPixel == 24 ? 54 : 54 + 4 * (1u << bitsPerPixel);
   h.stride = ((static_cast<std::int64_t>(bitsPerPixel) * width + 31) / 32) * 4;
+  if (height > 0 && h.stride > (kMaxUnsigned - h.offBits) / height) return std::nullopt;
   h.sizeImage = h.stride * height;
 
   BmpHeaderArea& a = h.area;
@@ -73,9 +78,9 @@ std::optional<BmpHeader> makeBmpHeader(std::int64_t width, std::int64_t height, 
 }
 
 int writebmp(const char* path, BmpHeaderArea hbmp, std::size_t wInfoSize,
-             const std::uint8_t* buffer, std::int64_t dwBmpWidthBytes) {
-  std::FILE* file = std::fopen(path, "wb");
-  if (!file) {
+             const std::uint8_t* buffer, std::int64_t dwBmpWidthBytes, OutputServices* services) {
+  OutputFile file(services, path);
+  if (!file.open()) {
     std::printf("writebmp: file open error\n");
     std::fflush(stdout);
     return -1;
@@ -84,16 +89,12 @@ int writebmp(const char* path, BmpHeaderArea hbmp, std::size_t wInfoSize,
   std::size_t rows = static_cast<std::size_t>(dwBmpWidthBytes * (height > 0 ? height : 0));
   if (wInfoSize > hbmp.size()) wInfoSize = hbmp.size();
 
-  // A short write is a failure: the file would hold a page cut off somewhere.
-  int error = 0;
-  errno = 0;
-  if (std::fwrite(hbmp.data(), 1, wInfoSize, file) != wInfoSize ||
-      (rows > 0 && std::fwrite(buffer, 1, rows, file) != rows))
-    error = errno ? errno : EIO;
-  if (std::fclose(file) != 0 && error == 0) error = errno ? errno : EIO;
-  if (error == 0) return 1;
-  removePartialFile(path);
-  return writerResult(fb::Status::fromErrno(error, "writebmp"));
+  // A short write is a failure: the file would hold a page cut off somewhere. The page appears
+  // under its name only once complete.
+  fb::Status status = file.write(hbmp.data(), wInfoSize);
+  if (status && rows > 0) status = file.write(buffer, rows);
+  if (status) status = file.place();
+  return writerResult(status);
 }
 
 int saveAsBMPWithName(OutputServices& services, std::uint8_t* buffer,
@@ -142,8 +143,8 @@ int saveAsBMPWithName(OutputServices& services, std::uint8_t* buffer,
   for (std::int64_t r = height - 1; r >= 0; --r, slot += header->stride)
     std::memcpy(slot, buffer + r * bytesPerRow, static_cast<std::size_t>(copy));
 
-  int written =
-      writebmp(fileName.c_str(), header->area, header->offBits, rows.get(), header->stride);
+  int written = writebmp(fileName.c_str(), header->area, header->offBits, rows.get(),
+                         header->stride, &services);
   fblog::exit("saveAsBMPWithName");
   if (written == -2) return -2;
   return written == -1 ? -1 : 0;

@@ -22,7 +22,8 @@ struct BmpHeader {
   std::int64_t sizeImage = 0;  // stride × height
 };
 
-// The headers and colour table of a page; nullopt for depths other than 1, 8 and 24 bits.
+// The headers and colour table of a page; nullopt for depths other than 1, 8 and 24 bits, and
+// for a page whose sizes do not fit the 32-bit header fields (a file over 4 GiB).
 std::optional<BmpHeader> makeBmpHeader(std::int64_t width, std::int64_t height, int bitsPerPixel,
                                        std::uint32_t xRes, std::uint32_t yRes);
 
@@ -32,12 +33,14 @@ std::uint32_t pelsPerMeter(std::uint32_t dpi);
 // The free space the writer asks for: (height + 10) × width, × 3 at 24 bits per pixel.
 std::int64_t bmpSpaceEstimate(std::int64_t width, std::int64_t height, int bitsPerPixel);
 
-// Writes the first wInfoSize header bytes, then stride × biHeight bytes of the bottom-up rows.
-// 1 written; -1 the file did not open ("writebmp: file open error\n" on standard output) or a
-// write failed for another reason than a full disk; -2 the disk filled up. A failed write
-// leaves no file at the path.
+// Writes the first wInfoSize header bytes, then stride × biHeight bytes of the bottom-up rows,
+// through a temporary beside the path (output/FileWrite.h; without services the file replaces
+// what is at the path). 1 written; -1 the file did not open ("writebmp: file open error\n" on
+// standard output) or a write failed for another reason than a full disk; -2 the disk filled
+// up. A failed write leaves no file at the path.
 int writebmp(const char* path, BmpHeaderArea hbmp, std::size_t wInfoSize,
-             const std::uint8_t* buffer, std::int64_t dwBmpWidthBytes);
+             const std::uint8_t* buffer, std::int64_t dwBmpWidthBytes,
+             OutputServices* services = nullptr);
 
 // Writes the page held in `buffer` (top row first, imageRep.bytesPerRow() apart). At 24 bits
 // per pixel the buffer is left in blue-green-red order. 0 written, -1 failed (no file), -2 not

@@ -22,4 +22,12 @@ class OutputServices {
   virtual std::string createFolerprofileFolderName() const = 0;
   // Scratch paths: the assembly results TmpImage.pdf and TmpImage.tif.
   virtual const Paths& paths() const = 0;
+  // Whether the file a writer makes at `path` is a saved page that claims its name (never
+  // replacing what is there) rather than a file that replaces the one at the path.
+  virtual bool claimsName(const std::string& /*path*/) const { return false; }
+  // The name a saved file tries next when `taken` was taken by someone else between the choice
+  // of the name and the file's arrival; "" gives up (the write then fails).
+  virtual std::string nameAfterTaken(const std::string& /*taken*/) { return ""; }
+  // Where a saved file finally went (`requested` unless its name was taken meanwhile).
+  virtual void fileSaved(const std::string& /*requested*/, const std::string& /*path*/) {}
 };

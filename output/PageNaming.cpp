@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <limits>
+#include <string>
 
 #include "output/SaveDispatcher.h"
 
@@ -43,6 +44,43 @@ PageName choosePageName(const std::string& folder, const std::string& base, std:
   const std::int32_t code = effectiveFormat(format);
   if (code == 4 || code == 6) name.firstPageOfBatch = false;
   return name;
+}
+
+namespace {
+
+// Where the counter of a numbered name starts and ends: after the last "_", before the
+// extension, digits only.
+bool counterSpan(const std::string& path, std::size_t& begin, std::size_t& end) {
+  end = path.rfind('.');
+  std::size_t slash = path.rfind('/');
+  if (end == std::string::npos || (slash != std::string::npos && end < slash)) return false;
+  begin = path.rfind('_', end);
+  if (begin == std::string::npos || (slash != std::string::npos && begin < slash)) return false;
+  ++begin;
+  if (end - begin < 5 || end - begin > 10) return false;
+  for (std::size_t i = begin; i < end; ++i)
+    if (path[i] < '0' || path[i] > '9') return false;
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::int32_t> numberOfName(const std::string& path) {
+  std::size_t begin = 0, end = 0;
+  if (!counterSpan(path, begin, end)) return std::nullopt;
+  long long value = std::stoll(path.substr(begin, end - begin));
+  if (value > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+  return static_cast<std::int32_t>(value);
+}
+
+std::optional<std::string> nextNumberedName(const std::string& path) {
+  std::optional<std::int32_t> number = numberOfName(path);
+  if (!number || *number == std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+  std::size_t begin = 0, end = 0;
+  counterSpan(path, begin, end);
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%05d", *number + 1);
+  return path.substr(0, begin) + digits + path.substr(end);
 }
 
 bool nameIsTaken(const std::string& path) {

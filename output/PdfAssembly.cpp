@@ -1,5 +1,6 @@
 #include "output/PdfAssembly.h"
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -47,11 +48,13 @@ bool insertImageSourcePage(fb::pdf::PdfDocument& document, std::size_t index,
 namespace {
 
 // -2 only when the disk is short of space; a folder that cannot be written (read-only, missing,
-// a file) is -1, so that the user is not told to free space that is there.
-int writeDocument(const fb::pdf::PdfDocument& document, const std::string& path) {
+// a file) is -1, so that the user is not told to free space that is there. Without `services`
+// the file replaces whatever is at `path`.
+int writeDocument(OutputServices* services, const fb::pdf::PdfDocument& document,
+                  const std::string& path) {
   auto bytes = document.write();
   if (!bytes) return -1;
-  return writerResult(fb::file::writeFileAtomically(path, *bytes));
+  return writerResult(writeOutputFile(services, path, bytes->data(), bytes->size()));
 }
 
 // The exception rule of both assemblers: treated as lack of memory.
@@ -83,7 +86,7 @@ int CreatePDF(OutputServices& services, const std::string& folder, const std::st
   try {
     fb::pdf::PdfDocument document;
     addPages(document, operation, folder, folderEntryNames(folder));
-    result = writeDocument(document, outFileName);
+    result = document.pageCount() > 0 ? writeDocument(&services, document, outFileName) : -1;
   } catch (...) {
     result = crashed(services, operation, std::current_exception());
   }
@@ -92,18 +95,32 @@ int CreatePDF(OutputServices& services, const std::string& folder, const std::st
 }
 
 int CreateMPDF(OutputServices& services, const std::string& folder) {
-  return CreateMPDF(services, folder, TextLayers{});
+  return CreateMPDFTo(services, folder, TextLayers{}, "");
 }
 
 int CreateMPDF(OutputServices& services, const std::string& folder, const TextLayers& layers) {
+  return CreateMPDFTo(services, folder, layers, "");
+}
+
+int CreateMPDFTo(OutputServices& services, const std::string& folder, const TextLayers& layers,
+                 const std::string& outFile) {
   constexpr const char* operation = "CreateMPDF";
   fblog::entry(operation);
   int result = 1;
   try {
     fb::pdf::PdfDocument document;
-    addPages(document, operation, folder, sortArray(folderEntryNames(folder)), &layers);
+    const std::vector<std::string> names = sortArray(folderEntryNames(folder));
+    addPages(document, operation, folder, names, &layers);
     fblog::intValueStatus(operation, "pageCount", static_cast<std::int64_t>(document.pageCount()));
-    if (document.pageCount() > 0) result = writeDocument(document, services.paths().tmpImagePdf());
+    if (document.pageCount() > 0) {
+      // The scratch path is asked for here, where an exception it raises is caught.
+      result = writeDocument(&services, document,
+                             outFile.empty() ? services.paths().tmpImagePdf() : outFile);
+    } else if (std::any_of(names.begin(), names.end(),
+                           [](const std::string& n) { return !n.empty() && n[0] != '.'; })) {
+      // Pages were there (a stray hidden file is none), but not one went into the document.
+      result = -1;
+    }
   } catch (...) {
     result = crashed(services, operation, std::current_exception());
   }
@@ -121,7 +138,7 @@ int CreateSearchablePDF(const std::vector<std::uint8_t>& jpeg, const fb::pdf::Te
     auto source = fb::image::ImageSource::openData(jpeg);
     if (source && insertImageSourcePage(document, 0, *source)) {
       document.setTextLayer(0, layer);
-      result = writeDocument(document, outFileName);
+      result = writeDocument(nullptr, document, outFileName);
     }
   } catch (...) {
     reportException(std::current_exception());

@@ -18,13 +18,17 @@
 using TextLayers = std::map<std::string, fb::pdf::TextLayer>;
 
 // The one-page PDF: every decodable entry of `folder`, in listing order, written to
-// `outFileName` (also when no page decoded). 1 written, -2 not written, -1 an exception
-// ("ShowNoMem", console line, event "--Crash--").
+// `outFileName` as a saved file (output/FileWrite.h). 1 written, -2 not written, -1 an
+// exception ("ShowNoMem", console line, event "--Crash--") or no page decoded (no file: a PDF
+// without a page is no saved page).
 int CreatePDF(OutputServices& services, const std::string& folder, const std::string& outFileName);
 
 // The multi-page PDF: the entries of `folder` sorted by sortArray, written to the scratch
-// file TmpImage.pdf when at least one page decoded; a page whose entry has a text layer in
-// `layers` gets it. 1 written or nothing to write, -2 not written, -1 an exception.
+// file TmpImage.pdf (or to `outFile`, when not empty) when at least one page decoded; a page
+// whose entry has a text layer in `layers` gets it. 1 written or the folder is empty, -2 the
+// disk is short of space, -1 not written otherwise, entries but none decoded, or an exception.
+int CreateMPDFTo(OutputServices& services, const std::string& folder, const TextLayers& layers,
+                 const std::string& outFile);
 int CreateMPDF(OutputServices& services, const std::string& folder, const TextLayers& layers);
 // The same without text layers.
 int CreateMPDF(OutputServices& services, const std::string& folder);

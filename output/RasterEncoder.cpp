@@ -62,7 +62,7 @@ int encodeAndWrite(OutputServices& services, const fb::image::Image& image, unsi
   if (!bytes) throw ImageEncodingError(error);
   if (services.checkFreeDiskSpace(static_cast<std::int64_t>(bytes->size()), volumePath) == -1)
     return -2;
-  return writerResult(writeFileReplacing(fileName, bytes->data(), bytes->size()));
+  return writerResult(writeOutputFile(&services, fileName, bytes->data(), bytes->size()));
 }
 
 int runEncoder(OutputServices& services, const char* operation, const fb::image::Image& image,

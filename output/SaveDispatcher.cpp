@@ -4,6 +4,7 @@
 // in preview mode it replaces the one preview page and is shown at once.
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "app/AppDelegate.h"
 #include "app/Globals.h"
@@ -22,6 +23,13 @@ namespace {
 
 // Pages handed to the writers in save mode during this process, for the test seam.
 std::int64_t gPagesWritten = 0;
+
+// The output folders this run has cleaned of the temporaries a killed run left behind.
+std::set<std::string> gSweptFolders;
+
+bool isOurTarget(std::string_view name) {
+  return isSavedPageName(name);
+}
 
 // A resolution as the writers that take integers get it: truncated toward zero; a negative
 // one (which no page can have) as 0.
@@ -70,17 +78,28 @@ std::int32_t AppDelegate::saveXferDatatoMedia(fb::image::Bitmap& page, fb::image
     return 0;
   }
 
+  if (gSweptFolders.insert(createFolerprofileFolderName).second) {
+    int removed = fb::file::removeAbandonedTemporaries(createFolerprofileFolderName, &isOurTarget);
+    if (removed > 0) fblog::intValue("abandoned temporaries removed", removed);
+  }
   const std::int32_t format = effectiveFormat(profileFileformatSelect);
   PageName name = choosePageName(createFolerprofileFolderName, saveImageName, format, currentPage,
                                  gFirstPageOfBatch, nameIsTaken);
   currentPage = name.currentPage;
   gFirstPageOfBatch = name.firstPageOfBatch;
-  const std::string& path = name.path;
+  std::string path = name.path;
   if (nonFileSaveImageInTempFolder) dropPreviewPage();
+  // A page whose name another instance took meanwhile goes to the next free number: the
+  // metadata rewrite, the page list and the counter follow it there.
+  auto followClaim = [&] {
+    std::string saved = services.savedPathFor(path);
+    if (saved == path) return;
+    path = saved;
+    if (std::optional<std::int32_t> number = numberOfName(saved)) currentPage = *number;
+  };
 
   const std::string batchFolder = paths().multiImageFolder();
   const std::string scratchVolume = paths().tempFolder;
-  const bool pathWasTaken = nameIsTaken(path);
   std::int32_t result = 0;
   if (std::optional<std::int32_t> fault = pageWriteFaultFor(++gPagesWritten)) {
     result = *fault;
@@ -88,17 +107,20 @@ std::int32_t AppDelegate::saveXferDatatoMedia(fb::image::Bitmap& page, fb::image
     switch (format) {
       case FILEFORMAT_BMP:
         result = saveAsBMPWithName(services, tmppDst1, page, xDpi, yDpi, path);
+        followClaim();
         break;
       case FILEFORMAT_JPG:
         result = saveAsJpegWithName(services, orgImage, kImageTypeJPEG, path,
                                     createFolerprofileFolderName, static_cast<int>(xDpi),
                                     static_cast<int>(yDpi));
+        followClaim();
         if (result >= 0) replaceExifInfo(services, path, scannerName);
         break;
       case FILEFORMAT_GIF:
         result = saveAsJpegWithName(services, orgImage, kImageTypeGIF, path,
                                     createFolerprofileFolderName, static_cast<int>(xDpi),
                                     static_cast<int>(yDpi));
+        followClaim();
         break;
       case FILEFORMAT_PDF: {
         // The batch folder holds this one page only: the page number is not advanced.
@@ -106,6 +128,7 @@ std::int32_t AppDelegate::saveXferDatatoMedia(fb::image::Bitmap& page, fb::image
         result = saveAsJpegWithName(services, orgImage, kImageTypeJPEG, pageFile, scratchVolume,
                                     static_cast<int>(xDpi), static_cast<int>(yDpi));
         if (result >= 0) result = CreatePDF(services, batchFolder + "/", path);
+        followClaim();
         if (result >= 0) replacePDFProducer(services, path, scannerName);
         // The image-only file stands until the page's text layer replaces it.
         if (result >= 0 && profileSearchablePDF != 0)
@@ -128,6 +151,7 @@ std::int32_t AppDelegate::saveXferDatatoMedia(fb::image::Bitmap& page, fb::image
         result = saveAsJpegWithName(services, orgImage, kImageTypeTIFF, path,
                                     createFolerprofileFolderName, static_cast<int>(xDpi),
                                     static_cast<int>(yDpi));
+        followClaim();
         if (result >= 0) replaceExifInfo(services, path, scannerName);
         break;
       case FILEFORMAT_MTIF: {
@@ -150,16 +174,14 @@ std::int32_t AppDelegate::saveXferDatatoMedia(fb::image::Bitmap& page, fb::image
         result = saveAsJpegWithName(services, orgImage, kImageTypePNG, path,
                                     createFolerprofileFolderName, static_cast<int>(xDpi),
                                     static_cast<int>(yDpi));
+        followClaim();
         break;
     }
   }
 
   if (result < 0) {
-    // A file that failed part-way (the one-page PDF after its JPEG, for example) must not stay
-    // behind under a name no page list knows; what was there before is not touched.
-    if (!pathWasTaken && format != FILEFORMAT_MPDF && format != FILEFORMAT_MTIF) {
-      removePartialFile(path);
-    }
+    // A failed writer leaves nothing under the name (its file appears only once complete), and
+    // whatever is there now may be another instance's page: nothing is removed.
     fblog::intValueStatus("saveXferDatatoMedia", "result", result);
     fblog::exit("saveXferDatatoMedia");
     return result;

@@ -42,6 +42,11 @@ PageName choosePageName(const std::string& folder, const std::string& base, std:
                         std::int32_t currentPage, bool firstPageOfBatch,
                         const std::function<bool(const std::string&)>& exists);
 
+// The counter of a numbered name ("…/Scan_00012.pdf" gives 12); nullopt for another name.
+std::optional<std::int32_t> numberOfName(const std::string& path);
+// The same name with the counter one up; nullopt for a name without a counter or at INT32_MAX.
+std::optional<std::string> nextNumberedName(const std::string& path);
+
 // Whether anything at all is at `path` (links are not followed).
 bool nameIsTaken(const std::string& path);
 

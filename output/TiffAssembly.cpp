@@ -8,7 +8,6 @@
 #include "output/ExceptionReport.h"
 #include "output/FileWrite.h"
 #include "output/FolderEntries.h"
-#include "platform/foundation/FileWrite.h"
 #include "platform/image/Codec.h"
 #include "platform/image/ImageSource.h"
 
@@ -19,15 +18,17 @@ struct DecodedPages {
   std::vector<fb::image::EncodePage> pages;
 };
 
-// -2 only for a disk short of space: nothing decoded, or a scratch folder that cannot be
-// written, is -1 (no file produced), never a call to free space.
-int writeMerged(OutputServices& services, const DecodedPages& decoded) {
-  if (decoded.pages.empty()) return -1;
+// -2 only for a disk short of space: nothing decoded, or a folder that cannot be written, is
+// -1 (no file produced), never a call to free space.
+int writeMerged(OutputServices& services, const DecodedPages& decoded, const std::string& outFile) {
+  if (decoded.pages.empty()) return -1;  // pages there, none decoded
   std::string error;
   auto bytes = fb::image::encode(fb::image::Format::TIFF, decoded.pages,
                                  {.compression = fb::image::TiffCompression::LZW}, &error);
   if (!bytes) throw ImageEncodingError(error);
-  return writerResult(fb::file::writeFileAtomically(services.paths().tmpImageTif(), *bytes));
+  // The scratch path is asked for here, where an exception it raises is caught.
+  const std::string& out = outFile.empty() ? services.paths().tmpImageTif() : outFile;
+  return writerResult(writeOutputFile(&services, out, bytes->data(), bytes->size()));
 }
 
 double dpiAt300(std::int64_t pixels) {
@@ -46,7 +47,7 @@ namespace {
 enum class MergeResolution { At300Dpi, OwnResolution };
 
 int mergeDecodedPages(OutputServices& services, const std::string& folder,
-                      MergeResolution resolution) {
+                      MergeResolution resolution, const std::string& outFile) {
   constexpr const char* operation = "mergeTiffImage";
   fblog::entry(operation);
   int result;
@@ -76,7 +77,7 @@ int mergeDecodedPages(OutputServices& services, const std::string& folder,
       }
       decoded.bitmaps.push_back(std::move(bitmap));
     }
-    result = attempts == 0 ? 1 : writeMerged(services, decoded);
+    result = attempts == 0 ? 1 : writeMerged(services, decoded, outFile);
   } catch (...) {
     services.showMemoryNotEnoughMessage();
     reportException(std::current_exception());
@@ -91,14 +92,29 @@ int mergeDecodedPages(OutputServices& services, const std::string& folder,
 }  // namespace
 
 int mergeTiffImage(OutputServices& services, const std::string& folder) {
-  return mergeDecodedPages(services, folder, MergeResolution::At300Dpi);
+  return mergeTiffImageTo(services, folder, "");
+}
+
+int mergeTiffImageTo(OutputServices& services, const std::string& folder,
+                     const std::string& outFile) {
+  return mergeDecodedPages(services, folder, MergeResolution::At300Dpi, outFile);
 }
 
 int mergeTiffImageAtOwnResolution(OutputServices& services, const std::string& folder) {
-  return mergeDecodedPages(services, folder, MergeResolution::OwnResolution);
+  return mergeTiffImageAtOwnResolutionTo(services, folder, "");
+}
+
+int mergeTiffImageAtOwnResolutionTo(OutputServices& services, const std::string& folder,
+                                    const std::string& outFile) {
+  return mergeDecodedPages(services, folder, MergeResolution::OwnResolution, outFile);
 }
 
 int mergeTiffImageEx(OutputServices& services, const std::string& folder) {
+  return mergeTiffImageExTo(services, folder, "");
+}
+
+int mergeTiffImageExTo(OutputServices& services, const std::string& folder,
+                       const std::string& outFile) {
   constexpr const char* operation = "mergeTiffImageEx";
   fblog::entry(operation);
   int result;
@@ -119,7 +135,7 @@ int mergeTiffImageEx(OutputServices& services, const std::string& folder) {
                                properties->model});
       decoded.bitmaps.push_back(std::move(bitmap));
     }
-    result = counted == 0 ? -1 : writeMerged(services, decoded);
+    result = counted == 0 ? -1 : writeMerged(services, decoded, outFile);
   } catch (...) {
     services.showMemoryNotEnoughMessage();
     reportException(std::current_exception());

@@ -1,9 +1,16 @@
 #include "settings/ProfileSettings.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 #include "platform/foundation/Console.h"
+#include "platform/foundation/FileRead.h"
+#include "platform/foundation/FileWrite.h"
+#include "platform/foundation/TextEncoding.h"
 
 namespace profile {
 
@@ -28,21 +35,75 @@ void applyLanguage(std::int32_t language, ProfileState& state, const EditionDefa
         edition.supportedLanguage, language, state.supportLanguageProfileLanguage);
 }
 
+// Each unusable profile is told about once per process, however often it is loaded.
+void tellOnce(const char* format, const std::string& path) {
+  static std::set<std::string> told;
+  if (told.insert(path).second) fb::consolef(format, path.c_str());
+}
+
 }  // namespace
 
 ProfileFile loadProfileFile(const std::string& path) {
   ProfileFile file;
-  std::error_code ec;
-  if (!fs::exists(path, ec)) return file;
-  if (auto root = fb::plist::readDictionaryFile(path)) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) return file;
+  fb::Result<std::string> bytes = fb::file::readFileText(path, fb::file::kSettingsReadLimit);
+  std::optional<Dictionary> root;
+  if (bytes) root = fb::plist::parseDictionary(*bytes);
+  if (root) {
     file.state = ProfileFile::State::Loaded;
     file.root = std::move(*root);
+  } else if (!bytes && bytes.status().code() == fb::StatusCode::NotFound) {
+    return file;  // a dangling link: nothing to read, nothing to keep
+  } else if (!bytes && (bytes.status().code() == fb::StatusCode::Failed ||
+                        bytes.status().code() == fb::StatusCode::NoMemory)) {
+    file.state = ProfileFile::State::Forbidden;
+    tellOnce(
+        "Profile settings cannot be read; defaults are used for this session and the file "
+        "is left as it is: %s",
+        path);
   } else {
     file.state = ProfileFile::State::Unreadable;
-    fb::consolef("Profile settings unreadable, defaults used: %s", path.c_str());
+    tellOnce("Profile settings unreadable, defaults used: %s", path);
   }
   return file;
 }
+
+namespace {
+
+// The mode of the replacement: the replaced file's, but never one that shuts its owner out.
+mode_t replacementMode(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0666;
+  return (st.st_mode & 0777) | S_IRUSR | S_IWUSR;
+}
+
+// A property list holds UTF-8 text only: text that is not (a save-folder text typed in another
+// encoding, a product name of stray bytes) is stored with U+FFFD for its stray bytes, so that the
+// file stays readable for every user of it.
+void makeTextUtf8(Value& value, bool& changed) {
+  const auto fix = [&](std::string& text) {
+    if (fb::text::isValidUtf8(text)) return;
+    text = fb::text::utf16ToUtf8(fb::text::utf8ToUtf16(text));
+    changed = true;
+  };
+  if (auto* text = std::get_if<std::string>(&value.storage())) {
+    fix(*text);
+  } else if (auto* dict = std::get_if<Dictionary>(&value.storage())) {
+    Dictionary fixed;
+    for (auto& [key, item] : *dict) {
+      makeTextUtf8(item, changed);
+      std::string k = key;
+      fix(k);
+      fixed[k] = std::move(item);
+    }
+    *dict = std::move(fixed);
+  } else if (auto* array = std::get_if<fb::plist::Array>(&value.storage())) {
+    for (auto& item : *array) makeTextUtf8(item, changed);
+  }
+}
+
+}  // namespace
 
 std::string entryKey(const std::string& user, const std::string& model) {
   return user + "/" + model;
@@ -114,6 +175,7 @@ Dictionary profileForSave(Dictionary existing, const std::string& key, const Pro
 
 bool saveProfile(const std::string& path, const std::string& key, const ProfileState& state) {
   ProfileFile file = loadProfileFile(path);
+  if (file.state == ProfileFile::State::Forbidden) return false;
   if (file.state == ProfileFile::State::Unreadable) {
     // The unreadable file is replaced below; keep its bytes so nothing saved is lost for good.
     std::error_code ec;
@@ -121,7 +183,16 @@ bool saveProfile(const std::string& path, const std::string& key, const ProfileS
     fs::copy_file(path, keep, fs::copy_options::overwrite_existing, ec);
     if (!ec) fb::consolef("Unreadable profile settings kept as %s", keep.c_str());
   }
-  return fb::plist::writeDictionaryFile(path, profileForSave(std::move(file.root), key, state));
+  Value root(profileForSave(std::move(file.root), key, state));
+  bool changed = false;
+  makeTextUtf8(root, changed);
+  if (changed) fb::consolef("Profile settings: text that is not UTF-8 was stored with U+FFFD");
+  std::string xml = fb::plist::toXml(*root.dictionary());
+  if (xml.empty()) return false;
+  fb::file::WritePolicy policy;
+  policy.keepReplacedMode = false;
+  policy.newFileMode = replacementMode(path);
+  return fb::file::writeFileAtomically(path, xml, policy).ok();
 }
 
 }  // namespace profile

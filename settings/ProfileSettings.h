@@ -31,7 +31,9 @@ inline constexpr const char* kSearchablePDF = "SearchablePDF";
 inline constexpr std::int32_t kLastFileFormat = 7;
 
 struct ProfileFile {
-  enum class State { Missing, Unreadable, Loaded };
+  // Forbidden: the file is there but this user may not read it (or reading it failed): it may
+  // hold other users' settings, so it is never replaced.
+  enum class State { Missing, Unreadable, Forbidden, Loaded };
   State state = State::Missing;
   fb::plist::Dictionary root;  // empty unless Loaded
 
@@ -39,7 +41,8 @@ struct ProfileFile {
 };
 
 // Loads the file. Anything at the path that is not a property list with a dictionary root is
-// Unreadable; that writes one console line and is then treated like an empty dictionary.
+// Unreadable; a file that cannot be read at all is Forbidden. Both write one console line (once
+// per file and process) and are then treated like an empty dictionary: defaults for the session.
 ProfileFile loadProfileFile(const std::string& path);
 
 // The entry key of a login user with a scanner model: "alice" and "FS 300" give "alice/FS 300".
@@ -87,7 +90,9 @@ fb::plist::Dictionary profileForSave(fb::plist::Dictionary existing, const std::
                                      const ProfileState& state);
 
 // The termination step: load, replace, write atomically. An unreadable file is copied beside
-// itself (".unreadable") before it is replaced. Returns whether the write succeeded.
+// itself (".unreadable") before it is replaced; a Forbidden one is left alone (false). The
+// written file keeps the replaced file's permissions, but always lets its owner read and write
+// it. Returns whether the write succeeded.
 bool saveProfile(const std::string& path, const std::string& key, const ProfileState& state);
 
 }  // namespace profile

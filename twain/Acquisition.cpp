@@ -94,6 +94,17 @@ void AppDelegate::menuFileSetup(Sender) {
 void AppDelegate::toolBarItemScan(Sender) {
   fblog::entry("toolBarItemScan");
   gNoDisplayAlertState = 0;
+  if (paths().scratchFolder.empty()) {
+    // No private scratch folder could be had: scanning would have to put the pages where
+    // another user could read or redirect them, so it is refused.
+    fb::ui::Alert alert;
+    alert.key = "NoScratchFolder";
+    alert.title = " ";
+    alert.message = localizedText(gAlertLangBundle, "NoScratchFolder");
+    presenter().runAlert(alert);
+    fblog::exit("toolBarItemScan");
+    return;
+  }
 
   std::string text = currentSaveFolder ? currentSaveFolder->stringValue() : std::string();
   if (text.empty()) {

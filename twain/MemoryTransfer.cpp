@@ -17,6 +17,7 @@
 #include "log/Log.h"
 #include "output/AppOutputServices.h"
 #include "output/ExceptionReport.h"
+#include "output/FileWrite.h"
 #include "output/MetadataRewrite.h"
 #include "output/PdfAssembly.h"
 #include "output/SaveDispatcher.h"
@@ -57,6 +58,17 @@ bool moveFailedForSpace(const std::string& error) {
 enum class BatchStop { None, LowMemory, SaveFailed };
 
 }  // namespace
+
+// The batch's file went to another name than the one its first page chose (another instance
+// took that one meanwhile): the page list and the counter follow it.
+void AppDelegate::followSavedBatchFile(const std::string& saved) {
+  if (saved == gBatchFilePath) return;
+  for (std::string& entry : imageFilePath)
+    if (entry == gBatchFilePath) entry = saved;
+  gBatchFilePath = saved;
+  if (std::optional<std::int32_t> number = numberOfName(saved); number && *number >= currentPage)
+    currentPage = *number + 1;
+}
 
 std::uint64_t AppDelegate::get_free_memory() {
   return fb::sysinfo::freeMemoryBytes();
@@ -185,6 +197,17 @@ void AppDelegate::completeMemoryXfer() {
       ++mPagesCancelledAtSource;
       mScanSetup = 0;
       enableToolbatItems(true);
+    } else if (rc != TWRC_XFERDONE && target.writeRow == 0) {
+      // The page failed before a single row arrived (its rows do not fit the receive buffer,
+      // say, as with a row padding larger than the page): there is nothing to save, and an
+      // all-black page would pass for a scan. It counts as a page that could not be saved, and
+      // like one it ends the batch with this one alert.
+      fb::consolef("completeMemoryXfer: no row of page %lld arrived; the page is not saved",
+                   static_cast<long long>(pagesReceived + 1));
+      stop = BatchStop::SaveFailed;
+      fblog::event("completeMemoryXfer", "saveXferDatatoMedia Failed(NoImageSave)!!");
+      showNoImageSaveMessage();
+      gMemoryLow = false;
     } else {
       fb::image::Image image{bitmap, static_cast<double>(bitmap->pixelsWide()),
                              static_cast<double>(bitmap->pixelsHigh())};
@@ -253,43 +276,84 @@ void AppDelegate::completeMemoryXfer() {
     imageFilePath.erase(std::remove(imageFilePath.begin(), imageFilePath.end(), listed),
                         imageFilePath.end());
   };
-  // A failed merge ends the batch (with the disk-space alert for a full disk); a failed move
-  // shows the disk-space alert only when space ran out, else the no-save alert, and its
-  // scratch result is removed.
-  auto assembled = [&](std::int32_t result, const std::string& from, const std::string& to) {
+  // A failed merge ends the batch (with the disk-space alert for a full disk, else the no-save
+  // alert unless an exception gave the low-memory one); a failed move shows the disk-space alert
+  // only when space ran out, else the no-save alert, and its scratch result is removed.
+  // The batch's file claims its name in the output folder; the scaled copy stays in the
+  // private scratch folder.
+  auto assembled = [&](std::int32_t result, const std::string& from, const std::string& to,
+                       bool savedFile) {
     if (result < 0) {
-      if (result == -2) showNoEnoughDiskSpaceMessage();
-      fb::fm::removeItem(from);
-      dropBatchEntries();
-      return false;
-    }
-    std::string error;
-    if (fb::fm::fileExists(from) && !fb::fm::moveItem(from, to, &error)) {
-      if (moveFailedForSpace(error)) {
+      if (result == -2) {
         showNoEnoughDiskSpaceMessage();
-      } else {
+      } else if (!services.memoryAlertShown()) {
         showNoImageSaveMessage();
       }
       fb::fm::removeItem(from);
       dropBatchEntries();
       return false;
     }
-    return true;
+    if (!fb::fm::fileExists(from)) return true;
+    bool forSpace = false;
+    if (!savedFile) {
+      std::string error;
+      if (fb::fm::moveItem(from, to, &error)) return true;
+      forSpace = moveFailedForSpace(error);
+    } else {
+      const fb::Status moved = moveOutputFile(services, from, to);
+      if (moved) {
+        followSavedBatchFile(services.savedPathFor(to));
+        return true;
+      }
+      forSpace = writerResult(moved) == -2;
+    }
+    if (forSpace) {
+      showNoEnoughDiskSpaceMessage();
+    } else {
+      showNoImageSaveMessage();
+    }
+    fb::fm::removeItem(from);
+    dropBatchEntries();
+    return false;
+  };
+  // A scratch file system too small for the assembled file: the file is assembled once more,
+  // straight into the output folder (through a temporary there), so the batch is not lost.
+  // `written` tells whether that worked (the file is then in place already).
+  auto inOutputFolder = [&](std::int32_t merged, const auto& assemble, bool& written) {
+    written = false;
+    if (merged != -2 || gBatchFilePath.empty()) return merged;
+    fb::consolef("completeMemoryXfer: no room to assemble in %s; assembling in %s",
+                 p.scratchFolder.c_str(), createFolerprofileFolderName.c_str());
+    std::int32_t again = assemble(gBatchFilePath);
+    if (again >= 0) {
+      written = true;
+      followSavedBatchFile(services.savedPathFor(gBatchFilePath));
+    }
+    return again;
   };
   if (format == FILEFORMAT_MTIF && pagesSaved > 0) {
     // The saved file states the scan's own resolution; only the page list's scaled copy is
     // set to 300 dpi.
-    std::int32_t merged = currentEdition().mergesTiffEx
-                              ? mergeTiffImageEx(services, p.multiImageFolder() + "/")
-                              : mergeTiffImageAtOwnResolution(services, p.multiImageFolder() + "/");
-    if (!assembled(merged, p.tmpImageTif(), gBatchFilePath)) return endRun();
+    const std::string folder = p.multiImageFolder() + "/";
+    auto merge = [&](const std::string& out) {
+      return currentEdition().mergesTiffEx ? mergeTiffImageExTo(services, folder, out)
+                                           : mergeTiffImageAtOwnResolutionTo(services, folder, out);
+    };
+    bool direct = false;
+    std::int32_t merged = inOutputFolder(merge(p.tmpImageTif()), merge, direct);
+    if (!direct && !assembled(merged, p.tmpImageTif(), gBatchFilePath, true)) return endRun();
     fb::fm::removeItem(p.tmpImageTif());
     merged = mergeTiffImage(services, p.multiImageScaleFolder() + "/");
-    if (!assembled(merged, p.tmpImageTif(), gBatchScaledFilePath)) return endRun();
+    if (!assembled(merged, p.tmpImageTif(), gBatchScaledFilePath, false)) return endRun();
   } else if (format == FILEFORMAT_MPDF && pagesSaved > 0) {
-    std::int32_t merged = CreateMPDF(services, p.multiImageFolder() + "/", batchTextLayers);
-    const bool hadFile = fb::fm::fileExists(p.tmpImagePdf());
-    if (!assembled(merged, p.tmpImagePdf(), gBatchFilePath)) return endRun();
+    const std::string folder = p.multiImageFolder() + "/";
+    auto create = [&](const std::string& out) {
+      return CreateMPDFTo(services, folder, batchTextLayers, out);
+    };
+    bool direct = false;
+    std::int32_t merged = inOutputFolder(create(p.tmpImagePdf()), create, direct);
+    const bool hadFile = direct || fb::fm::fileExists(p.tmpImagePdf());
+    if (!direct && !assembled(merged, p.tmpImagePdf(), gBatchFilePath, true)) return endRun();
     if (hadFile) replacePDFProducer(services, gBatchFilePath, scannerName);
   }
 

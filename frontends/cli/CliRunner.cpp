@@ -8,10 +8,22 @@
 #include "frontends/cli/AppSession.h"
 #include "frontends/cli/EndingSignals.h"
 #include "frontends/cli/UiState.h"
+#include "platform/foundation/TextEncoding.h"
 #include "platform/runloop/HeadlessRunLoop.h"
 #include "platform/ui/HeadlessPresenter.h"
 
 namespace {
+
+// Text that is not UTF-8 (a save-folder text, a data source's product name) cannot go into
+// JSON as it is: its stray bytes are shown escaped ("\xFF") instead.
+void escapeInvalidText(nlohmann::json& value) {
+  if (value.is_string()) {
+    const std::string& text = value.get_ref<const std::string&>();
+    if (!fb::text::isValidUtf8(text)) value = fb::text::escapeInvalidUtf8(text);
+  } else if (value.is_structured()) {
+    for (auto& item : value) escapeInvalidText(item);
+  }
+}
 
 // The item of the Options > Others submenu that carries `tag`.
 fb::ui::MenuItem* otherOptionItem(const AppDelegate& app, const std::string& tag) {
@@ -106,6 +118,7 @@ class Performer {
                             {"openPanels", presenter_.countCalls("openPanel")},
                             {"recognitionCounts", presenter_.recognitionCounts()},
                             {"cursor", presenter_.cursor().imagePath}};
+      escapeInvalidText(state);
       out_ << state.dump() << '\n' << std::flush;
     } else if (w == "close") {
       if (app_.feederBenchWindow) app_.feederBenchWindow->performClose();

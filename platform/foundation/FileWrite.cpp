@@ -1,7 +1,9 @@
 #include "platform/foundation/FileWrite.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <vector>
 
 namespace fb::file {
 
@@ -47,9 +50,17 @@ Result<UniqueFd> createTemporary(const std::string& path, mode_t mode, std::stri
   int error = EEXIST;
   for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
     name = temporaryNameFor(path, randomSuffix());
-    int fd = ::open(name.c_str(), kCreateFlags, mode);
-    if (fd >= 0) return UniqueFd(fd);
-    error = errno;
+    UniqueFd fd(::open(name.c_str(), kCreateFlags, mode));
+    if (!fd) {
+      error = errno;
+      continue;
+    }
+    // The lock tells a cleaner that this temporary is alive. One that removed the name in the
+    // instant before the lock was taken leaves the file unlinked: then try a new name.
+    struct stat st {};
+    if (::flock(fd.get(), LOCK_EX) == 0 && ::fstat(fd.get(), &st) == 0 && st.st_nlink > 0)
+      return fd;
+    error = EEXIST;
   }
   name.clear();
   return Status::fromErrno(error, "cannot create a file beside " + path);
@@ -86,6 +97,42 @@ bool isTemporaryName(std::string_view fileName) {
   for (char c : suffix.substr(1, kSuffixLength))
     if (!isSuffixCharacter(c)) return false;
   return true;
+}
+
+std::string targetNameOfTemporary(std::string_view fileName) {
+  if (!isTemporaryName(fileName)) return "";
+  const std::size_t tail = 1 + kSuffixLength + kTemporaryEnd.size();
+  return std::string(fileName.substr(1, fileName.size() - 1 - tail));
+}
+
+int removeAbandonedTemporaries(const std::string& folder, bool (*ours)(std::string_view target)) {
+  UniqueFd dirFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dirFd) return 0;
+  DIR* dir = ::fdopendir(::dup(dirFd.get()));
+  if (!dir) return 0;
+  std::vector<std::string> candidates;
+  while (struct dirent* entry = ::readdir(dir)) {
+    std::string target = targetNameOfTemporary(entry->d_name);
+    if (!target.empty() && (!ours || ours(target))) candidates.emplace_back(entry->d_name);
+  }
+  ::closedir(dir);
+  int removed = 0;
+  for (const std::string& name : candidates) {
+    UniqueFd fd(::openat(dirFd.get(), name.c_str(),
+                         O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st {};
+    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+      continue;
+    // Locked: its writer is still at work.
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
+    struct stat now {};
+    // Removed only if the name still leads to the file just checked.
+    if (::fstatat(dirFd.get(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+        now.st_ino == st.st_ino && now.st_dev == st.st_dev &&
+        ::unlinkat(dirFd.get(), name.c_str(), 0) == 0)
+      ++removed;
+  }
+  return removed;
 }
 
 AtomicFile::~AtomicFile() {
@@ -129,14 +176,35 @@ Status AtomicFile::write(const void* data, std::size_t length) {
 }
 
 Status AtomicFile::commit() {
+  return policy_.replace ? place(nullptr, nullptr, true) : place(nullptr, nullptr, false);
+}
+
+Status AtomicFile::claim(NextName nextName, void* context) {
+  return place(nextName, context, false);
+}
+
+Status AtomicFile::place(NextName nextName, void* context, bool replace) {
   if (!fd_) return Status(StatusCode::Failed, "cannot write " + path_ + ": not open");
   int error = policy_.sync && ::fsync(fd_.get()) != 0 ? errno : 0;
+  // The lock stays on (through a second handle of the same open file) until the file is in
+  // place, so that no cleaner takes it for an abandoned one in between.
+  UniqueFd lock(::dup(fd_.get()));
   if (fd_.close() != 0 && error == 0) error = errno;
-  Status placed = error != 0        ? Status::fromErrno(error, "cannot write " + path_)
-                  : policy_.replace ? (::rename(temp_.c_str(), path_.c_str()) == 0
-                                           ? Status()
-                                           : Status::fromErrno(errno, "cannot replace " + path_))
-                                    : renameNoReplace(temp_, path_);
+  Status placed;
+  if (error != 0) {
+    placed = Status::fromErrno(error, "cannot write " + path_);
+  } else if (replace) {
+    if (::rename(temp_.c_str(), path_.c_str()) != 0)
+      placed = Status::fromErrno(errno, "cannot replace " + path_);
+  } else {
+    placed = renameNoReplace(temp_, path_);
+    while (!placed && placed.code() == StatusCode::Exists && nextName) {
+      std::string next = nextName(context, path_);
+      if (next.empty()) break;
+      path_ = next;
+      placed = renameNoReplace(temp_, path_);
+    }
+  }
   if (!placed) {
     discard();
     return placed;

@@ -52,12 +52,20 @@ class AtomicFile {
   Status open(const std::string& path, const WritePolicy& policy = {});
   Status write(const void* data, std::size_t length);
   Status commit();
+  // Like commit() without replacing: the file claims the target name only if it is free; when
+  // it is taken, `nextName` gives the next name to try (in the same folder; "" gives up, which
+  // ends in Exists). path() is then where the file went.
+  using NextName = std::string (*)(void* context, const std::string& taken);
+  Status claim(NextName nextName, void* context);
   // Removes the temporary file now; the target is left as it was.
   void discard();
 
   const std::string& temporaryPath() const { return temp_; }
+  const std::string& path() const { return path_; }
 
  private:
+  Status place(NextName nextName, void* context, bool replace);
+
   std::string path_, temp_;
   WritePolicy policy_;
   UniqueFd fd_;
@@ -82,5 +90,13 @@ Status renameNoReplace(const std::string& from, const std::string& to);
 // killed run recognises such files by isTemporaryName.
 std::string temporaryNameFor(const std::string& path, std::string_view suffix);
 bool isTemporaryName(std::string_view fileName);
+// The target name a temporary name stands for ("" when it is none).
+std::string targetNameOfTemporary(std::string_view fileName);
+
+// Removes the temporaries that writers killed before they finished left in `folder`: regular
+// files of the running user with a temporary name whose target name `ours` accepts. A writer
+// holds a lock on its temporary until it is in place, so one that is still being written (by
+// another instance) is left alone. Returns how many were removed.
+int removeAbandonedTemporaries(const std::string& folder, bool (*ours)(std::string_view target));
 
 }  // namespace fb::file

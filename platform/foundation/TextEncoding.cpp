@@ -163,4 +163,56 @@ std::string decodeWithByteOrderMark(std::string_view bytes) {
   return out;
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at `at`, or 0 when the byte there starts none
+// (a stray continuation byte, an overlong form, a surrogate, a value beyond U+10FFFF, a cut).
+std::size_t sequenceAt(std::string_view b, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(b[i]); };
+  const unsigned char c = byte(at);
+  if (c < 0x80) return 1;
+  std::size_t length = c >= 0xC2 && c <= 0xDF   ? 2
+                       : c >= 0xE0 && c <= 0xEF ? 3
+                       : c >= 0xF0 && c <= 0xF4 ? 4
+                                                : 0;
+  if (length == 0 || at + length > b.size()) return 0;
+  for (std::size_t i = 1; i < length; ++i)
+    if ((byte(at + i) & 0xC0) != 0x80) return 0;
+  const unsigned char second = byte(at + 1);
+  if ((c == 0xE0 && second < 0xA0) || (c == 0xED && second > 0x9F) ||
+      (c == 0xF0 && second < 0x90) || (c == 0xF4 && second > 0x8F))
+    return 0;
+  return length;
+}
+
+}  // namespace
+
+bool isValidUtf8(std::string_view bytes) {
+  for (std::size_t at = 0; at < bytes.size();) {
+    std::size_t n = sequenceAt(bytes, at);
+    if (n == 0) return false;
+    at += n;
+  }
+  return true;
+}
+
+std::string escapeInvalidUtf8(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t at = 0; at < bytes.size();) {
+    std::size_t n = sequenceAt(bytes, at);
+    if (n > 0) {
+      out.append(bytes.substr(at, n));
+      at += n;
+      continue;
+    }
+    const auto c = static_cast<unsigned char>(bytes[at++]);
+    out += "\\x";
+    out += kHex[c >> 4];
+    out += kHex[c & 15];
+  }
+  return out;
+}
+
 }  // namespace fb::text

@@ -27,4 +27,10 @@ std::string utf16leWithBom(std::string_view utf8);
 // result.
 std::string decodeWithByteOrderMark(std::string_view bytes);
 
+// The text with every byte that is not part of a well-formed UTF-8 sequence written as the
+// four characters "\xNN" (upper-case hex), so that text of any origin can be shown as it is.
+std::string escapeInvalidUtf8(std::string_view bytes);
+// Whether the text is well-formed UTF-8.
+bool isValidUtf8(std::string_view bytes);
+
 }  // namespace fb::text

@@ -14,6 +14,13 @@ namespace fb::sourcekit {
 
 namespace {
 
+// The count a TWAIN record can carry: more sheets than it holds are reported as 0xFFFF, the
+// standard's "an unknown number, at least one" (-1 as a signed count), never as a count that
+// wrapped round to a small number or to 0.
+TW_UINT16 reportedCount(std::size_t pending) {
+  return pending > 0xFFFF ? TW_UINT16{0xFFFF} : static_cast<TW_UINT16>(pending);
+}
+
 TW_FIX32 toFix32(double value) {
   value = std::clamp(value, 0.0, 32767.0);
   auto fixed = static_cast<std::int64_t>(std::llround(value * 65536.0));
@@ -72,7 +79,7 @@ DataSource::Result DataSource::imageFileXferGet(pTW_IDENTITY, void*) {
 
 DataSource::Result DataSource::pendingGet(pTW_IDENTITY, void* data) {
   auto* pending = static_cast<TW_PENDINGXFERS*>(data);
-  pending->Count = static_cast<TW_UINT16>(state_ >= 6 ? pagesPending() : 0);
+  pending->Count = reportedCount(state_ >= 6 ? pagesPending() : 0);
   pending->EOJ = 0;
   return ok();
 }
@@ -87,7 +94,7 @@ DataSource::Result DataSource::pendingEndXfer(pTW_IDENTITY, void* data) {
   } else {
     state_ = 6;
   }
-  pending->Count = static_cast<TW_UINT16>(left);
+  pending->Count = reportedCount(left);
   pending->EOJ = 0;
   return ok();
 }

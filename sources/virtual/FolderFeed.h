@@ -32,6 +32,8 @@ class ImageDecoder {
   virtual std::size_t pageCount(const std::string& path, std::string* error) const = 0;
   virtual std::optional<DecodedPage> decode(const std::string& path, std::size_t index,
                                             std::string* error) const = 0;
+  // How many times a file was opened and parsed so far (the pages of one file need it once).
+  virtual std::size_t fileOpens() const { return 0; }
 };
 
 // The decoder of this build, or nullptr when the build has no image decoding.

@@ -12,13 +12,13 @@ namespace {
 class ImageSourceDecoder final : public ImageDecoder {
  public:
   std::size_t pageCount(const std::string& path, std::string* error) const override {
-    auto source = fb::image::ImageSource::open(path, error);
+    const fb::image::ImageSource* source = sourceFor(path, error);
     return source ? source->count() : 0;
   }
 
   std::optional<DecodedPage> decode(const std::string& path, std::size_t index,
                                     std::string* error) const override {
-    auto source = fb::image::ImageSource::open(path, error);
+    const fb::image::ImageSource* source = sourceFor(path, error);
     if (!source || index >= source->count()) return std::nullopt;
     auto bitmap = source->bitmapAt(index, error);
     if (!bitmap) return std::nullopt;
@@ -34,6 +34,27 @@ class ImageSourceDecoder final : public ImageDecoder {
     }
     return page;
   }
+
+ private:
+  // The file read last stays open: the pages of a multi-page file are asked for one after the
+  // other, and opening (parsing) it again for each would take time quadratic in its pages.
+  const fb::image::ImageSource* sourceFor(const std::string& path, std::string* error) const {
+    if (!source_ || path != sourcePath_) {
+      source_.reset();
+      sourcePath_ = path;
+      source_ = fb::image::ImageSource::open(path, error);
+      ++opens_;
+    }
+    if (!source_ && error && error->empty()) *error = "not an image";
+    return source_.get();
+  }
+
+  mutable std::string sourcePath_;
+  mutable std::unique_ptr<fb::image::ImageSource> source_;
+  mutable std::size_t opens_ = 0;
+
+ public:
+  std::size_t fileOpens() const override { return opens_; }
 };
 
 }  // namespace

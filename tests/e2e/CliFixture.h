@@ -121,6 +121,28 @@ class CliFixture : public ::testing::Test {
   // Runs the program at `path` with exactly these arguments.
   CliRun runPath(const std::string& path, std::vector<std::string> args,
                  const std::map<std::string, std::string>& env = {}) {
+    Started started = startPath(path, std::move(args), env);
+    return finish(started);
+  }
+
+  // A program started and not yet waited for; its output goes to files named by `tag`.
+  struct Started {
+    pid_t pid = -1;
+    std::string outFile, errFile;
+  };
+  Started start(const std::string& program, const std::vector<std::string>& words,
+                const std::map<std::string, std::string>& env = {}, const std::string& tag = "",
+                const std::string& root = "") {
+    const std::string r = root.empty() ? root_ : root;
+    std::vector<std::string> args = {"--root", r, "--bundle", r + "/FeederBench.app"};
+    args.insert(args.end(), words.begin(), words.end());
+    return startPath(std::string(FB_TEST_BUNDLE_DIR) + "/Contents/MACOS/" + program, args, env,
+                     tag);
+  }
+
+  Started startPath(const std::string& path, std::vector<std::string> args,
+                    const std::map<std::string, std::string>& env = {},
+                    const std::string& tag = "") {
     args.insert(args.begin(), path);
 
     std::map<std::string, std::string> environment;
@@ -145,28 +167,34 @@ class CliFixture : public ::testing::Test {
     for (auto& e : envStrings) envp.push_back(e.data());
     envp.push_back(nullptr);
 
-    const std::string outFile = tmp_.str() + "/stdout.txt";
-    const std::string errFile = tmp_.str() + "/stderr.txt";
+    Started started;
+    started.outFile = tmp_.str() + "/stdout" + tag + ".txt";
+    started.errFile = tmp_.str() + "/stderr" + tag + ".txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 1, started.outFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, started.errFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     if (!cwd_.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd_.c_str());
-    pid_t pid = 0;
-    CliRun result;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    int rc = posix_spawn(&started.pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     EXPECT_EQ(rc, 0) << "cannot start " << argv[0];
-    if (rc != 0) return result;
+    if (rc != 0) started.pid = -1;
+    return started;
+  }
+
+  // Waits for a started program and collects what it wrote.
+  static CliRun finish(const Started& started) {
+    CliRun result;
+    if (started.pid < 0) return result;
     int wstatus = 0;
-    while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+    while (waitpid(started.pid, &wstatus, 0) < 0 && errno == EINTR) {
     }
     if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
-    result.out = fbtest::readFile(outFile);
-    result.err = fbtest::readFile(errFile);
+    result.out = fbtest::readFile(started.outFile);
+    result.err = fbtest::readFile(started.errFile);
     return result;
   }
 

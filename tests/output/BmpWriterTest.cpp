@@ -9,6 +9,7 @@
 #include <string>
 
 #include "output/FakeServices.h"
+#include "support/SmallDisk.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -98,6 +99,25 @@ TEST(BmpHeader, ColourTables) {
 
 TEST(BmpHeader, OtherDepthsAreRefused) {
   for (int bpp : {0, 2, 4, 16, 32, 48}) EXPECT_FALSE(makeBmpHeader(8, 8, bpp, 300, 300)) << bpp;
+}
+
+// Sizes that the 32-bit header fields cannot hold: no header, so the page fails with the
+// no-save alert instead of a file whose header lies about its size.
+TEST(BmpHeader, PagesBeyondTheHeaderFieldsAreRefused) {
+  const struct {
+    std::int64_t width, height;
+    int bpp;
+  } refused[] = {{40000, 40000, 24},
+                 {70000, 70000, 8},
+                 {2147483648LL, 1, 1},
+                 {1, 2147483648LL, 1},
+                 {2147483647LL, 17, 1}};
+  for (const auto& c : refused)
+    EXPECT_FALSE(makeBmpHeader(c.width, c.height, c.bpp, 300, 300)) << c.width << "x" << c.height;
+  // The largest that fits still has its header.
+  auto fits = makeBmpHeader(36000, 36000, 24, 300, 300);
+  ASSERT_TRUE(fits);
+  EXPECT_EQ(fits->sizeImage, std::int64_t{36000} * 3 * 36000);
 }
 
 TEST(BmpHeader, PelsPerMeterTruncatesTheDoubleProduct) {
@@ -231,14 +251,24 @@ bool canUseDevFull() {
 }
 
 TEST_F(BmpWriterFile, AFullDiskGivesMinusTwoAndLeavesNoFile) {
+  fbtest::SmallDisk small(dir.file("small"), 64 * 1024);
+  if (!small.ok()) GTEST_SKIP() << "mounting a small file system needs root";
+  std::string path = dir.file("small/full.bmp");
+  auto bmp = Bitmap::createPacked(256, 256, 24);
+  EXPECT_EQ(saveAsBMPWithName(services, bmp->bitmapData(), *bmp, 300, 300, path), -2);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.file("small")));  // not even a temporary
+}
+
+// A link at the name is replaced as a name: the writer never writes through it.
+TEST_F(BmpWriterFile, ALinkAtTheNameIsNotWrittenThrough) {
   if (!canUseDevFull()) GTEST_SKIP() << "/dev/full not writable";
-  // The path leads to /dev/full, where every write fails with ENOSPC.
   std::string path = dir.file("full.bmp");
   std::filesystem::create_symlink("/dev/full", path);
-  auto bmp = Bitmap::createPacked(64, 64, 24);
-  EXPECT_EQ(saveAsBMPWithName(services, bmp->bitmapData(), *bmp, 300, 300, path), -2);
-  EXPECT_FALSE(exists(path));
-  EXPECT_TRUE(exists("/dev/full"));  // only the link went
+  auto h = makeBmpHeader(4, 2, 8, 300, 300);
+  std::vector<std::uint8_t> rows(static_cast<std::size_t>(h->sizeImage), 7);
+  EXPECT_EQ(writebmp(path.c_str(), h->area, h->offBits, rows.data(), h->stride), 1);
+  EXPECT_FALSE(std::filesystem::is_symlink(path));
+  EXPECT_EQ(fbtest::readFile(path).size(), h->offBits + rows.size());
 }
 
 TEST_F(BmpWriterFile, WritebmpReportsEachOutcome) {
@@ -254,10 +284,11 @@ TEST_F(BmpWriterFile, WritebmpReportsEachOutcome) {
   EXPECT_EQ(writebmp(missing.c_str(), h->area, h->offBits, rows.data(), h->stride), -1);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "writebmp: file open error\n");
 
-  if (!canUseDevFull()) GTEST_SKIP() << "/dev/full not writable";
-  std::string full = dir.file("full.bmp");
-  std::filesystem::create_symlink("/dev/full", full);
-  EXPECT_EQ(writebmp(full.c_str(), h->area, h->offBits, rows.data(), h->stride), -2);
+  fbtest::SmallDisk small(dir.file("small"), 4096);
+  if (!small.ok()) GTEST_SKIP() << "mounting a small file system needs root";
+  std::vector<std::uint8_t> many(64 * 1024, 7);
+  std::string full = dir.file("small/full.bmp");
+  EXPECT_EQ(writebmp(full.c_str(), h->area, h->offBits, many.data(), 32 * 1024), -2);
   EXPECT_FALSE(exists(full));
 }
 

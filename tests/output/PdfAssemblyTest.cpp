@@ -129,13 +129,10 @@ TEST_F(PdfAssembly, EmptyOrStrayOnlyFolders) {
     std::filesystem::create_directories(batch);
     if (c.stray) fbtest::writeFile(batch + "/.hidden", "x");
 
-    // The one-page assembler writes a document without pages.
+    // A document without pages is no saved page: the one-page assembler writes nothing.
     const std::string out = dir.file("Scan_00002.pdf");
-    ASSERT_EQ(CreatePDF(services, batchUrl, out), 1);
-    EXPECT_TRUE(pageSizes(out).empty());
-    if (fbtest::haveTool("qpdf")) {
-      EXPECT_TRUE(fbtest::run("qpdf --check " + fbtest::quoted(out) + " >/dev/null"));
-    }
+    EXPECT_EQ(CreatePDF(services, batchUrl, out), -1);
+    EXPECT_FALSE(exists(out));
 
     // The multi-page assembler writes nothing and succeeds.
     EXPECT_EQ(CreateMPDF(services, batchUrl), 1);
@@ -143,6 +140,18 @@ TEST_F(PdfAssembly, EmptyOrStrayOnlyFolders) {
   }
   // A folder that does not exist lists nothing either.
   EXPECT_EQ(CreateMPDF(services, dir.file("missing/")), 1);
+  EXPECT_EQ(services.memoryAlerts, 0);
+}
+
+// A page too large for the decoder (or otherwise undecodable) leaves the document without
+// pages: neither assembler then writes a file or reports one as written.
+TEST_F(PdfAssembly, PagesThatNoneDecodeAreNoDocument) {
+  fbtest::writeFile(batch + "/Image_00001.jpg", "not a jpeg at all");
+  const std::string out = dir.file("Scan_00003.pdf");
+  EXPECT_EQ(CreatePDF(services, batchUrl, out), -1);
+  EXPECT_FALSE(exists(out));
+  EXPECT_EQ(CreateMPDF(services, batchUrl), -1);
+  EXPECT_FALSE(exists(services.paths().tmpImagePdf()));
   EXPECT_EQ(services.memoryAlerts, 0);
 }
 
@@ -184,11 +193,12 @@ TEST_F(PdfAssembly, CorruptEntriesAreSkippedCleanly) {
     std::filesystem::remove(services.paths().tmpImagePdf());
     fbtest::writeFile(batch + "/Image_00001.jpg", c.content);
 
-    EXPECT_EQ(CreateMPDF(services, batchUrl), 1);
+    // No page decodes: neither assembler writes a document without pages or calls it saved.
+    EXPECT_EQ(CreateMPDF(services, batchUrl), -1);
     EXPECT_FALSE(exists(services.paths().tmpImagePdf()));
     const std::string out = dir.file("Scan.pdf");
-    EXPECT_EQ(CreatePDF(services, batchUrl, out), 1);
-    EXPECT_TRUE(pageSizes(out).empty());
+    EXPECT_EQ(CreatePDF(services, batchUrl, out), -1);
+    EXPECT_FALSE(exists(out));
   }
   EXPECT_EQ(services.memoryAlerts, 0);
 }

@@ -12,6 +12,7 @@
 #include "output/PageFixtures.h"
 #include "platform/foundation/Console.h"
 #include "platform/image/ImageSource.h"
+#include "support/SmallDisk.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -186,11 +187,12 @@ TEST_F(RasterEncoder, AFailedWriteIsReportedAndLeavesNoFile) {
   EXPECT_EQ(saveAsJpegWithName(services, image, kImageTypeJPEG, missing, dir.str(), 300), -1);
   EXPECT_FALSE(exists(missing));
 
-  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "/dev/full not writable";
-  std::string full = dir.file("full.tif");
-  std::filesystem::create_symlink("/dev/full", full);
-  EXPECT_EQ(saveAsJpegWithName(services, image, kImageTypeTIFF, full, dir.str(), 300), -2);
-  EXPECT_FALSE(exists(full));
+  fbtest::SmallDisk small(dir.file("small"), 4096);
+  if (!small.ok()) GTEST_SKIP() << "mounting a small file system needs root";
+  auto large = fbtest::makeImage(1024, 1024, 24);
+  std::string full = dir.file("small/full.tif");
+  EXPECT_EQ(saveAsJpegWithName(services, large, kImageTypeTIFF, full, dir.str(), 300), -2);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.file("small")));
 }
 
 TEST_F(RasterEncoder, WhatCannotBeEncodedGivesMinusOneAndTheConsoleLine) {

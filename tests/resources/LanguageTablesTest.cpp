@@ -130,6 +130,7 @@ std::vector<RequiredKeys> requiredKeys() {
                                   "NoDisplayImage",
                                   "NoSaveImage",
                                   "NoEnoughDiskSpace",
+                                  "NoScratchFolder",
                                   "LabelSave",
                                   "LabelFolder",
                                   "LabelSaveFolder",
@@ -266,9 +267,9 @@ TEST(ApplicationTables, KeepTheFormatNames) {
 TEST(TranslatedTables, DoNotKeepTheEnglishSentences) {
   const std::vector<std::pair<const TableSet*, std::vector<std::string>>> sentences = {
       {&kTableSets[0],
-       {"NOInstallDS", "ShowNoMem", "NoDisplayImage", "NoSaveImage", "NoEnoughDiskSpace", "FitPage",
-        "ActualPage", "ShowInFinder", "SearchablePDF", "PagesRecognising", "TipScan",
-        "ChooseFolderTitle", "Cancel"}},
+       {"NOInstallDS", "ShowNoMem", "NoDisplayImage", "NoSaveImage", "NoEnoughDiskSpace",
+        "NoScratchFolder", "FitPage", "ActualPage", "ShowInFinder", "SearchablePDF",
+        "PagesRecognising", "TipScan", "ChooseFolderTitle", "Cancel"}},
       {&kTableSets[1], {"VFPageCount", "VFCustom", "VFGenerated", "VFCancel", "VFFeederEmpty"}},
       {&kTableSets[2],
        {"SBNoDevice", "SBJammed", "SBCoverOpen", "SBDeviceGone", "SBFeederEmpty", "SBBusy"}},

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <filesystem>
+#include <vector>
 
 #include "platform/foundation/Console.h"
 #include "settings/SaveFolder.h"
@@ -296,6 +301,61 @@ TEST_F(ProfileSave, UnreadableFileIsReplacedButKeptBesideIt) {
   auto root = fb::plist::readDictionaryFile(path);
   ASSERT_TRUE(root);
   EXPECT_EQ(fb::plist::stringFor(*root, "ScannerName"), "FS 300");
+}
+
+// A profile that this user may not read holds other users' settings: it is never replaced, the
+// session goes on with defaults, and the console says so once however often it is loaded.
+TEST_F(ProfileSave, AProfileTheUserCannotReadIsNeverReplaced) {
+  if (::geteuid() != 0) GTEST_SKIP() << "running as a second user needs root";
+  const Dictionary others{{"ScannerName", "FS 300"},
+                          {"bob/FS 300", Dictionary{{"SavePath", "/home/bob/Scans/Bob"}}}};
+  ASSERT_TRUE(fb::plist::writeDictionaryFile(path, others));
+  const std::string before = fbtest::readFile(path);
+  ::chmod(path.c_str(), 0600);  // root's, private
+  // The folder is open to all, so a write would succeed if it were tried.
+  ::chmod(tmp.str().c_str(), 0777);
+  const std::string lines = tmp.file("console.txt");
+
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setgid(54321) != 0 || ::setuid(54321) != 0) ::_exit(3);
+    std::vector<std::string> told;
+    {
+      fb::ConsoleCapture console;
+      int code = 0;
+      for (int i = 0; i < 3; ++i)
+        if (profile::loadProfileFile(path).state != ProfileFile::State::Forbidden) code = 4;
+      ProfileState s;
+      s.scannerName = "Mine";
+      if (profile::saveProfile(path, "alice/FS 300", s)) code = 5;
+      told = console.lines();
+      if (told.size() != 1) code = 6;
+      ::_exit(code);
+    }
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "3 no second user, 4 not Forbidden, 5 replaced, 6 not once";
+  EXPECT_EQ(fbtest::readFile(path), before);
+}
+
+// A file that can be read but whose mode shuts everyone out is replaced by one its owner can
+// read and write again.
+TEST_F(ProfileSave, AReplacementNeverKeepsModeZero) {
+  ASSERT_TRUE(fb::plist::writeDictionaryFile(path, {{"ScannerName", "Old"}}));
+  ::chmod(path.c_str(), 0);
+  if (::access(path.c_str(), R_OK) != 0) GTEST_SKIP() << "only root reads a mode-000 file";
+  ProfileState s;
+  s.scannerName = "New";
+  ASSERT_TRUE(profile::saveProfile(path, "alice/FS 300", s));
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0600, 0600u);
+  auto root = fb::plist::readDictionaryFile(path);
+  ASSERT_TRUE(root);
+  EXPECT_EQ(fb::plist::stringFor(*root, "ScannerName"), "New");
 }
 
 TEST_F(ProfileSave, FailedWriteReportsFalseAndLeavesNothing) {

@@ -34,6 +34,7 @@ struct Page {
   bool invert = false;  // white-is-zero grey and line art
   int bits = 8;         // bits per sample, for palettes
   std::vector<Rgb> palette;
+  toff_t offset = 0;  // where the page's directory starts, so that it is found again at once
 };
 
 struct TiffCloser {
@@ -279,7 +280,10 @@ class TiffSource final : public SourceBase {
     m.data = bytes_.data();
     m.size = bytes_.size();
     TiffHandle tif(openTiffMemory(m, "r"));
-    if (!tif || !TIFFSetDirectory(tif.get(), static_cast<tdir_t>(index))) {
+    // By its own offset: counting directories from the first would make reading every page of
+    // a long file take time quadratic in its pages.
+    if (!tif || !(p.offset != 0 ? TIFFSetSubDirectory(tif.get(), p.offset)
+                                : TIFFSetDirectory(tif.get(), static_cast<tdir_t>(index)))) {
       fail(error, tiffError(m, "the page cannot be found again"));
       return nullptr;
     }
@@ -318,6 +322,7 @@ std::unique_ptr<ImageSource> open(std::vector<std::uint8_t> bytes, std::string* 
     // A damaged directory after the first ends the page list there; the pages before it stay.
     do {
       pages.push_back(describe(tif.get(), bytes.size()));
+      pages.back().offset = TIFFCurrentDirOffset(tif.get());
     } while (TIFFReadDirectory(tif.get()));
   }
   const ImageProperties& first = pages.front().props;

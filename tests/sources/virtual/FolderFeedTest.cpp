@@ -4,6 +4,8 @@
 #include <map>
 
 #include "platform/foundation/Console.h"
+#include "platform/image/Bitmap.h"
+#include "platform/image/Codec.h"
 #include "sources/virtual/FolderFeed.h"
 #include "support/TempDir.h"
 
@@ -148,4 +150,35 @@ TEST(FolderFeed, NoFolderNoDecoderOrAChangedFileGiveNoPage) {
   std::string error;
   EXPECT_FALSE(feed.open(0, &error));
   EXPECT_FALSE(error.empty());
+}
+
+// The pages of a multi-page file are read through one opening of the file, not one per page:
+// reading every page of a long TIFF or PDF stays linear in its pages.
+TEST(FolderFeedDecoder, APageAfterAnotherOfTheSameFileDoesNotOpenItAgain) {
+  fbtest::TempDir dir;
+  const int pages = 40;
+  std::vector<std::unique_ptr<fb::image::Bitmap>> bitmaps;
+  std::vector<fb::image::EncodePage> tiffPages;
+  for (int i = 0; i < pages; ++i) {
+    bitmaps.push_back(fb::image::Bitmap::createPacked(8 + i, 4, 8));
+    ASSERT_TRUE(bitmaps.back());
+    tiffPages.push_back({bitmaps.back().get(), 100, 100, {}, {}});
+  }
+  auto bytes = fb::image::encode(fb::image::Format::TIFF, tiffPages,
+                                 {.compression = fb::image::TiffCompression::LZW});
+  ASSERT_TRUE(bytes);
+  const std::string path = dir.file("many.tif");
+  fbtest::writeFile(path, std::string(bytes->begin(), bytes->end()));
+
+  std::shared_ptr<const ImageDecoder> decoder = makeImageDecoder();
+  ASSERT_TRUE(decoder);
+  FolderFeed feed(dir.str(), PixelType::Gray, 300, 300, decoder);
+  ASSERT_EQ(feed.count(), static_cast<std::size_t>(pages));
+  for (int i = 0; i < pages; ++i) {
+    std::string error;
+    auto page = feed.open(static_cast<std::size_t>(i), &error);
+    ASSERT_TRUE(page) << error;
+    EXPECT_EQ(page->geometry().width, 8 + i) << "page " << i;
+  }
+  EXPECT_EQ(decoder->fileOpens(), 1u);
 }

@@ -86,3 +86,34 @@ TEST(PluginImageFolder, AFolderWithoutPagesIsAnEmptyFeeder) {
     EXPECT_TRUE(notifications().empty());
   }
 }
+
+// More sheets than a TWAIN count holds: the count says "an unknown number" (0xFFFF, -1 as a
+// signed count) until the real number fits, and never wraps round to a small number or 0.
+TEST(PluginImageFolder, APendingCountBeyondSixteenBitsNeverWraps) {
+  TempDir pages;
+  const std::string folder = pages.file("pages");
+  std::filesystem::create_directories(folder);
+  std::string error;
+  // 65,537 sheets: links to two small page files (a file takes at most 65,000 links).
+  const std::string originals[] = {pages.file("a.bmp"), pages.file("b.bmp")};
+  for (const std::string& original : originals)
+    ASSERT_TRUE(writePageFile(GeneratedPage(geometry(2, 2, PixelType::Gray, 100), 1), original,
+                              PageFileFormat::Bmp, &error))
+        << error;
+  char name[32];
+  for (int i = 0; i < 65537; ++i) {
+    std::snprintf(name, sizeof name, "/p%05d.bmp", i);
+    std::filesystem::create_hard_link(originals[i % 2], folder + name);
+  }
+  LoadedFeeder f(Dictionary{{"ImageFolder", folder}, {"PixelType", 1}});
+  ASSERT_EQ(f.open(), TWRC_SUCCESS);
+  ASSERT_EQ(f.enable(), TWRC_SUCCESS);
+  EXPECT_EQ(f.pendingCount(), 0xFFFF);
+  f.receivePage();
+  TW_UINT16 count = 0;
+  f.endXfer(&count);
+  EXPECT_EQ(count, 0xFFFF) << "65,536 sheets left";
+  f.receivePage();
+  f.endXfer(&count);
+  EXPECT_EQ(count, 65535);
+}
