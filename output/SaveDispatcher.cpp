@@ -2,6 +2,8 @@
 // numbered name, is written in the chosen format (or, for the two multi-page formats, into the
 // batch folder for the assembly after the batch) and its path is registered for the page list;
 // in preview mode it replaces the one preview page and is shown at once.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -36,6 +38,12 @@ bool isOurTarget(std::string_view name) {
 std::uint32_t integerResolution(double dpi) {
   if (!(dpi > 0)) return 0;
   return static_cast<std::uint32_t>(std::min(dpi, 4294967295.0));
+}
+
+// A second name for a page file; a copy where no link can be made. Nothing ever writes into a
+// page file after it is in place (writers replace files whole), so both names keep the page.
+void linkOrCopyPage(const std::string& from, const std::string& to) {
+  if (::link(from.c_str(), to.c_str()) != 0) fb::fm::copyItem(from, to);
 }
 
 }  // namespace
@@ -164,9 +172,11 @@ std::int32_t AppDelegate::saveXferDatatoMedia(fb::image::Bitmap& page, fb::image
         if (gBatchScaledFilePath.empty()) {
           gBatchScaledFilePath = batchPageName(paths().scratchFolder, currentPage, ".tif");
         }
-        // A page missing from the scaled copies only leaves the merged copy without it.
-        fb::fm::copyItem(pageFile,
-                         batchPageName(paths().multiImageScaleFolder(), currentMultiPage, ".tif"));
+        // The scaled copy's folder names the same file (a second link where the file system
+        // allows one, not a second copy of its bytes). A page missing there only leaves the
+        // merged copy without it.
+        linkOrCopyPage(pageFile,
+                       batchPageName(paths().multiImageScaleFolder(), currentMultiPage, ".tif"));
         ++currentMultiPage;
         break;
       }
