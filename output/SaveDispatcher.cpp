@@ -118,11 +118,11 @@ std::int32_t AppDelegate::saveXferDatatoMedia(fb::image::Bitmap& page, fb::image
         followClaim();
         break;
       case FILEFORMAT_JPG:
+        // The maker and model go in with the page's one write.
         result = saveAsJpegWithName(services, orgImage, kImageTypeJPEG, path,
                                     createFolerprofileFolderName, static_cast<int>(xDpi),
-                                    static_cast<int>(yDpi));
+                                    static_cast<int>(yDpi), &scannerName);
         followClaim();
-        if (result >= 0) replaceExifInfo(services, path, scannerName);
         break;
       case FILEFORMAT_GIF:
         result = saveAsJpegWithName(services, orgImage, kImageTypeGIF, path,
@@ -158,17 +158,16 @@ std::int32_t AppDelegate::saveXferDatatoMedia(fb::image::Bitmap& page, fb::image
       case FILEFORMAT_TIF:
         result = saveAsJpegWithName(services, orgImage, kImageTypeTIFF, path,
                                     createFolerprofileFolderName, static_cast<int>(xDpi),
-                                    static_cast<int>(yDpi));
+                                    static_cast<int>(yDpi), &scannerName);
         followClaim();
-        if (result >= 0) replaceExifInfo(services, path, scannerName);
         break;
       case FILEFORMAT_MTIF: {
         if (gBatchFilePath.empty()) gBatchFilePath = path;
         const std::string pageFile = batchPageName(batchFolder, currentMultiPage, ".tif");
+        // The page stays in the batch folder until the batch is assembled.
         result = saveAsJpegWithName(services, orgImage, kImageTypeTIFF, pageFile, scratchVolume,
-                                    static_cast<int>(xDpi), static_cast<int>(yDpi));
+                                    static_cast<int>(xDpi), static_cast<int>(yDpi), &scannerName);
         if (result < 0) break;
-        replaceExifInfo(services, pageFile, scannerName);
         if (gBatchScaledFilePath.empty()) {
           gBatchScaledFilePath = batchPageName(paths().scratchFolder, currentPage, ".tif");
         }
