@@ -7,7 +7,9 @@
 #   pages, uncompressed, as tiffcp's input), and the peak memory (maximum resident set size) of a
 #   60-page batch next to a one-page batch, in MB and in pages (one page: 26.1 MB of pixels);
 # - multi-page PDF: ms per page next to `scanimage --batch` of the SANE test device (the same
-#   number of colour pixels per page: 200 × 200 mm at 378 dpi, JPEG) followed by `img2pdf`.
+#   number of colour pixels per page: 200 × 200 mm at 378 dpi) followed by `img2pdf`, with the
+#   pages as JPEG (which img2pdf embeds as they are, as the program does) and as scanimage's
+#   default PNM (which img2pdf compresses losslessly).
 #
 # Per page = (time of the scan run − time of a run that only starts and quits) / pages for the
 # program; the tools are timed whole. Each time is the fastest of RUNS runs.
@@ -135,6 +137,15 @@ tool_once() {
 }
 tool_ms=$(fastest tool_once)
 tool_per=$(python3 -c "print('%.1f' % ($tool_ms / $PAGES))")
+# The same with scanimage's own output format (PNM), which img2pdf stores losslessly.
+pnm_once() {
+  rm -rf "$ROOT/tool/pdf" && mkdir -p "$ROOT/tool/pdf"
+  measure sh -c 'cd "$1" && scanimage -d test --mode Color --depth 8 --resolution 378 \
+    -l 0 -t 0 -x 200 -y 200 --batch=p%03d.pnm --batch-count="$2" &&
+    img2pdf p*.pnm -o out.pdf' sh "$ROOT/tool/pdf" "$PAGES"
+}
+pnm_ms=$(fastest pnm_once)
+pnm_per=$(python3 -c "print('%.1f' % ($pnm_ms / $PAGES))")
 
 printf 'feederbench-cli, A4 pages at 300 dpi in colour; start-up %d ms not counted\n' "$startup"
 printf '%-44s %12s %12s %8s\n' "" "ours ms/page" "tool ms/page" ratio
@@ -142,5 +153,7 @@ printf '%-44s %12s %12s %8s\n' "multi-page TIFF, $PAGES pages vs tiffcp -c lzw" 
   "$tiffcp_per" "$(ratio "$tiff_per" "$tiffcp_per")x"
 printf '%-44s %12s %12s %8s\n' "multi-page PDF, $PAGES pages vs scanimage + img2pdf" "$pdf_per" \
   "$tool_per" "$(ratio "$pdf_per" "$tool_per")x"
+printf '%-44s %12s %12s %8s\n' "multi-page PDF, $PAGES pages vs the same with PNM" "$pdf_per" \
+  "$pnm_per" "$(ratio "$pdf_per" "$pnm_per")x"
 printf 'multi-page TIFF peak memory: 1 page %d KB, %d pages %d KB: %s MB more, %s pages of %s MB\n' \
   "$rss_one" "$MEMORY_PAGES" "$rss_many" "$grown_mb" "$grown_pages" "$page_mb"
