@@ -24,6 +24,11 @@ void replaceExifInfo(OutputServices& services, const std::string& path,
 void stampMakeModel(OutputServices& services, std::vector<std::uint8_t>& bytes,
                     const std::string& modelName);
 
+// The same producer patch on a PDF's bytes before their first write (the console says what was
+// found, as replacePDFProducer does): the file replacePDFProducer would leave, written once.
+void stampPDFProducer(OutputServices& services, std::vector<std::uint8_t>& bytes,
+                      const std::string& modelName);
+
 // A PDF file: the producer text patched in place with the model (see ProducerPatch.h); the
 // console says what was found.
 void replacePDFProducer(OutputServices& services, const std::string& path,

@@ -135,9 +135,9 @@ std::int32_t AppDelegate::saveXferDatatoMedia(fb::image::Bitmap& page, fb::image
         const std::string pageFile = batchPageName(batchFolder, currentMultiPage, ".jpg");
         result = saveAsJpegWithName(services, orgImage, kImageTypeJPEG, pageFile, scratchVolume,
                                     static_cast<int>(xDpi), static_cast<int>(yDpi));
-        if (result >= 0) result = CreatePDF(services, batchFolder + "/", path);
+        // The producer goes in with the file's one write.
+        if (result >= 0) result = CreatePDF(services, batchFolder + "/", path, &scannerName);
         followClaim();
-        if (result >= 0) replacePDFProducer(services, path, scannerName);
         // The image-only file stands until the page's text layer replaces it.
         if (result >= 0 && profileSearchablePDF != 0)
           recogniseOnePagePdf(page, xRes, pageFile, path);

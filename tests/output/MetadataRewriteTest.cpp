@@ -185,4 +185,35 @@ TEST_F(MetadataRewrite, AStampedFirstWriteIsTheRewrittenFile) {
   }
 }
 
+// The one-page PDF's producer patched with the file's one write: the very file (and the same
+// console lines) that the write and the patch after it gave, in every edition.
+TEST_F(MetadataRewrite, AOnePagePdfStampedInItsFirstWriteIsThePatchedFile) {
+  const std::string model = "Alpha Beta 300";
+  const std::string batch = services.paths().multiImageFolder();
+  std::filesystem::create_directories(batch);
+  ASSERT_EQ(saveAsJpegWithName(services, fbtest::makeImage(170, 220, 24), kImageTypeJPEG,
+                               batch + "/Image_00001.jpg", dir.str(), 200),
+            1);
+  for (int code : {0, 2, 3}) {
+    SCOPED_TRACE("edition " + std::to_string(code));
+    services.edition = code;
+    const std::string patched = dir.file("patched.pdf"), stamped = dir.file("stamped.pdf");
+    std::vector<std::string> patchLines, stampLines;
+    {
+      ASSERT_EQ(CreatePDF(services, batch + "/", patched), 1);
+      fb::ConsoleCapture console;
+      replacePDFProducer(services, patched, model);
+      patchLines = console.lines();
+    }
+    {
+      fb::ConsoleCapture console;
+      ASSERT_EQ(CreatePDF(services, batch + "/", stamped, &model), 1);
+      stampLines = console.lines();
+    }
+    EXPECT_TRUE(fbtest::readFile(stamped) == fbtest::readFile(patched));
+    EXPECT_EQ(stampLines, patchLines);
+    EXPECT_EQ(patchLines.empty(), !editionRewritesMetadata(code));
+  }
+}
+
 }  // namespace
