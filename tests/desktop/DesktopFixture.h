@@ -37,6 +37,9 @@
 #include "platform/foundation/LanguageFolder.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/twain/DataSourceManager.h"
+#include "support/BundleTree.h"
+#include "support/ProcessState.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "twain/TWAINHandler.h"
 
@@ -44,19 +47,15 @@ namespace desktoptest {
 
 namespace fs = std::filesystem;
 
-inline constexpr const char* kFeederBundle = "Zelvora Virtual Feeder.ds";
+using fbtest::kFeederBundle;
 
 // One program's folders under a root.
 struct Tree {
   std::string root, bundle, sources, home, runtime;
 
   explicit Tree(const std::string& at) : root(at) {
-    bundle = root + "/FeederBench.app";
-    fs::create_directories(bundle + "/Contents/MACOS");
-    const fs::path built = fs::path(FB_TEST_BUNDLE_DIR) / "Contents";
-    fs::create_directory_symlink(built / "Resources", bundle + "/Contents/Resources");
-    fs::create_symlink(built / "Info.plist", bundle + "/Contents/Info.plist");
-    sources = root + "/Library/Image Capture/TWAIN Data Sources";
+    bundle = fbtest::layOutLinkedAppBundle(root);
+    sources = fbtest::sourcesFolderUnder(root);
     fs::create_directories(sources);
     home = root + "/home";
     fs::create_directories(home);
@@ -68,15 +67,8 @@ struct Tree {
 
   // A copy of the virtual feeder in folder `name`, named `product`, with small quick pages.
   std::string addFeeder(const std::string& name = kFeederBundle, const std::string& product = "") {
-    std::string dir = sources + "/" + name;
-    fs::copy(fs::path(FB_TEST_SOURCES_DIR) / kFeederBundle, dir, fs::copy_options::recursive);
-    if (!product.empty()) {
-      std::string info = dir + "/Versions/A/Resources/Info.plist";
-      auto dict = fb::plist::readDictionaryFile(info);
-      EXPECT_TRUE(dict);
-      (*dict)["ProductName"] = product;
-      EXPECT_TRUE(fb::plist::writeDictionaryFile(info, *dict));
-    }
+    std::string dir = fbtest::copyFeederInto(sources, name);
+    if (!product.empty()) fbtest::renameSource(dir, product);
     setFeeder(name, {{"ImageWidth", std::int64_t(400)},
                      {"ImageLength", std::int64_t(560)},
                      {"XResolution", 100.0},
@@ -90,19 +82,10 @@ struct Tree {
     return sources + "/" + name + "/Versions/A/zvscan.plist";
   }
   void setFeeder(const std::string& name, const fb::plist::Dictionary& values) const {
-    auto file = fb::plist::readDictionaryFile(feederSettings(name));
-    ASSERT_TRUE(file);
-    fb::plist::Dictionary d;
-    if (auto* old = fb::plist::dictionaryFor(*file, "Default")) d = *old;
-    for (const auto& [k, v] : values) d[k] = v;
-    (*file)["Default"] = d;
-    ASSERT_TRUE(fb::plist::writeDictionaryFile(feederSettings(name), *file));
+    fbtest::mergeSourceDefaults(sources + "/" + name, values);
   }
   std::optional<std::int64_t> feederLanguage(const std::string& name = kFeederBundle) const {
-    auto file = fb::plist::readDictionaryFile(feederSettings(name));
-    if (!file) return std::nullopt;
-    const fb::plist::Dictionary* d = fb::plist::dictionaryFor(*file, "Default");
-    return d ? fb::plist::integerFor(*d, "Language") : std::nullopt;
+    return fbtest::sourceDefault(sources + "/" + name, "Language");
   }
   std::string profile() const { return bundle + "/Contents/MACOS/ZvFeederBench_lng.plist"; }
 };
@@ -165,9 +148,9 @@ class DesktopFixture : public ::testing::Test {
   void SetUp() override {
     resetProcessState();
     tree_ = std::make_unique<Tree>(tmp_.str() + "/desktop");
-    setenv("HOME", tree_->home.c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", tree_->runtime.c_str(), 1);
-    setenv("LANGUAGE", "en_US", 1);
+    home_.emplace("HOME", tree_->home);
+    runtime_.emplace("XDG_RUNTIME_DIR", tree_->runtime);
+    language_.emplace("LANGUAGE", "en_US");
   }
   void TearDown() override {
     if (desktop_ && !desktop_->terminated()) desktop_->app().terminate();
@@ -175,19 +158,12 @@ class DesktopFixture : public ::testing::Test {
     fbdesk::deleteRemainingWindows();
     loop_.reset();
     resetProcessState();
+    language_.reset();
+    runtime_.reset();
+    home_.reset();
   }
 
-  static void resetProcessState() {
-    delete gTWAINHandler;
-    gTWAINHandler = nullptr;
-    fb::dsm::reset();
-    gStartupAborted = 0;
-    iNextImage = 0;
-    gHighResolutionPage = 0;
-    gHighResolutionPageCount = 0;
-    gNoDisplayAlertState = 0;
-    InterfaceResource::setFactories({});
-  }
+  static void resetProcessState() { fbtest::resetProcessState(); }
 
   // Starts the program as main() does, without entering run(): the test's waits run the loop.
   // Every alert and standard dialog is handed to `observer` before it shows.
@@ -299,6 +275,7 @@ class DesktopFixture : public ::testing::Test {
   }
 
   fbtest::TempDir tmp_;
+  std::optional<fbtest::ScopedEnv> home_, runtime_, language_;
   std::unique_ptr<Tree> tree_;
   std::unique_ptr<fb::QtRunLoop> loop_;
   std::unique_ptr<fbdesk::DesktopApp> desktop_;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/foundation/PropertyList.h"
+#include "support/BundleTree.h"
 #include "support/TempDir.h"
 
 extern char** environ;
@@ -30,7 +31,7 @@ namespace e2e {
 
 namespace fs = std::filesystem;
 
-inline constexpr const char* kFeederBundle = "Zelvora Virtual Feeder.ds";
+using fbtest::kFeederBundle;
 
 struct CliRun {
   int status = -1;  // the exit status, or -1 when the program did not exit normally
@@ -70,15 +71,9 @@ class CliFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     root_ = tmp_.str() + "/root";
-    bundle_ = root_ + "/FeederBench.app";
-    fs::create_directories(bundle_ + "/Contents/MACOS");
-    const fs::path built = fs::path(FB_TEST_BUNDLE_DIR) / "Contents";
-    fs::create_directory_symlink(built / "Resources", bundle_ + "/Contents/Resources");
-    fs::create_symlink(built / "Info.plist", bundle_ + "/Contents/Info.plist");
-    sources_ = root_ + "/Library/Image Capture/TWAIN Data Sources";
-    fs::create_directories(sources_);
-    fs::copy(fs::path(FB_TEST_SOURCES_DIR) / kFeederBundle, sources_ + "/" + kFeederBundle,
-             fs::copy_options::recursive);
+    bundle_ = fbtest::layOutLinkedAppBundle(root_);
+    sources_ = fbtest::sourcesFolderUnder(root_);
+    fbtest::copyFeederInto(sources_);
     runtime_ = tmp_.str() + "/run";
     fs::create_directories(runtime_);
     fs::permissions(runtime_, fs::perms::owner_all, fs::perm_options::replace);
@@ -87,14 +82,7 @@ class CliFixture : public ::testing::Test {
 
   // Sets keys of the feeder's "Default" settings, keeping the others.
   void feeder(const fb::plist::Dictionary& values) {
-    std::string path = feederSettingsPath();
-    auto file = fb::plist::readDictionaryFile(path);
-    ASSERT_TRUE(file);
-    fb::plist::Dictionary d;
-    if (auto* old = fb::plist::dictionaryFor(*file, "Default")) d = *old;
-    for (const auto& [k, v] : values) d[k] = v;
-    (*file)["Default"] = d;
-    ASSERT_TRUE(fb::plist::writeDictionaryFile(path, *file));
+    fbtest::mergeSourceDefaults(sources_ + "/" + kFeederBundle, values);
   }
   // Small pages at 200 dpi: 400 × 500 pixels (144 × 180 points) in colour, three of them.
   void smallPages(std::int64_t pixelType = 2) {

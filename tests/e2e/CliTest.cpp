@@ -92,14 +92,9 @@ class ChooserTest : public CliFixture {
   void SetUp() override {
     CliFixture::SetUp();
     // A second copy of the feeder under another model name.
-    const std::string second = sources_ + "/Second.ds";
-    std::filesystem::copy(sources_ + "/" + kFeederBundle, second,
-                          std::filesystem::copy_options::recursive);
-    const std::string info = second + "/Versions/A/Resources/Info.plist";
-    auto dict = fb::plist::readDictionaryFile(info);
-    ASSERT_TRUE(dict);
-    (*dict)["ProductName"] = std::string("Second Feeder");
-    ASSERT_TRUE(fb::plist::writeDictionaryFile(info, *dict));
+    const std::string second =
+        fbtest::copyBundleInto(sources_, sources_ + "/" + kFeederBundle, "Second.ds");
+    fbtest::renameSource(second, "Second Feeder");
   }
 };
 

@@ -38,7 +38,7 @@ TEST(PluginWindows, TheSetupDialogStoresItsChoicesAndGoesAtTheDisable) {
     LoadedBridge b(Dictionary{{"Mode", "Color"}, {"Vendor", "kept"}});
     ASSERT_EQ(b.open(), TWRC_SUCCESS);
     ASSERT_EQ(b.enableUiOnly(), TWRC_SUCCESS);
-    EXPECT_TRUE(TwainDriver::notified.empty()) << "the dialog waits for the user";
+    EXPECT_TRUE(TwainDriver::notified().empty()) << "the dialog waits for the user";
     dialog = bridgeDialog();
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->windowTitle(), "Zelvora SANE Bridge");
@@ -51,7 +51,7 @@ TEST(PluginWindows, TheSetupDialogStoresItsChoicesAndGoesAtTheDisable) {
     ASSERT_GE(lineArt, 0) << "the test device's grey at 1 bit";
     mode->setCurrentIndex(lineArt);
     dialog->findChild<QPushButton*>("ok")->click();
-    EXPECT_EQ(TwainDriver::notified, std::vector<TW_UINT16>{MSG_CLOSEDSOK});
+    EXPECT_EQ(TwainDriver::notified(), std::vector<TW_UINT16>{MSG_CLOSEDSOK});
     auto file = fb::plist::readDictionaryFile(b.settingsPath());
     ASSERT_TRUE(file);
     const Dictionary* d = fb::plist::dictionaryFor(*file, "Default");

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "RecordingManager.h"
 #include "sources/virtual/VirtualSource.h"
+#include "support/RecordingManager.h"
 #include "support/TempDir.h"
 
 using namespace fb::virtualfeeder;

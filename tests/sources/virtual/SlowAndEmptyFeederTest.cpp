@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <vector>
 
-#include "RecordingManager.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/PropertyList.h"
 #include "sources/virtual/FolderFeed.h"
 #include "sources/virtual/VirtualSource.h"
+#include "support/RecordingManager.h"
 #include "support/TempDir.h"
 
 using namespace fb::virtualfeeder;

@@ -19,6 +19,8 @@
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/twain/DataSourceManager.h"
 #include "platform/ui/HeadlessPresenter.h"
+#include "support/BundleTree.h"
+#include "support/ProcessState.h"
 #include "support/TempDir.h"
 #include "twain/TWAINHandler.h"
 #include "ui/MainWindowClasses.h"
@@ -89,32 +91,17 @@ class BatchRun : public ::testing::Test {
  protected:
   void SetUp() override {
     namespace fs = std::filesystem;
-    resetSession();
+    fbtest::resetProcessState();
     installMainWindowClasses();
-    const std::string bundle = root_.str() + "/FeederBench.app";
-    fs::create_directories(bundle + "/Contents/MACOS");
-    fs::create_directories(bundle + "/Contents/Resources");
-    fs::copy(fs::path(FB_TEST_SOURCE_TREE) / "resources/en.lproj",
-             fs::path(bundle) / "Contents/Resources/en.lproj", fs::copy_options::recursive);
-    ASSERT_TRUE(fb::plist::writeDictionaryFile(bundle + "/Contents/Info.plist",
-                                               {{"CFBundleShortVersionString", "1.0.0"}}));
+    const std::string bundle = fbtest::layOutPrivateAppBundle(root_.str());
     paths_ = Paths::under(root_.str(), bundle);
     fs::create_directories(paths_.tempFolder);
-    const std::string feeder = paths_.sourcesFolder + "/Feeder.ds";
-    fs::create_directories(paths_.sourcesFolder);
-    fs::copy(fs::path(FB_TEST_SOURCES_DIR) / "Zelvora Virtual Feeder.ds", feeder,
-             fs::copy_options::recursive);
-    const std::string settings = feeder + "/Versions/A/zvscan.plist";
-    auto file = fb::plist::readDictionaryFile(settings);
-    ASSERT_TRUE(file);
-    fb::plist::Dictionary d = *fb::plist::dictionaryFor(*file, "Default");
-    d["ImageWidth"] = std::int64_t(200);
-    d["ImageLength"] = std::int64_t(300);
-    d["XResolution"] = 100.0;
-    d["YResolution"] = 100.0;
-    d["RowsPerStrip"] = std::int64_t(50);
-    (*file)["Default"] = d;
-    ASSERT_TRUE(fb::plist::writeDictionaryFile(settings, *file));
+    fbtest::mergeSourceDefaults(fbtest::copyFeederInto(paths_.sourcesFolder, "Feeder.ds"),
+                                {{"ImageWidth", std::int64_t(200)},
+                                 {"ImageLength", std::int64_t(300)},
+                                 {"XResolution", 100.0},
+                                 {"YResolution", 100.0},
+                                 {"RowsPerStrip", std::int64_t(50)}});
 
     fb::setMainRunLoop(&loop_);
     presenter_.setAlertHandler([this](const fb::ui::Alert& a) { alertKeys_.push_back(a.key); });
@@ -128,15 +115,7 @@ class BatchRun : public ::testing::Test {
 
   void TearDown() override {
     app_.reset();
-    resetSession();
-    fb::setMainRunLoop(nullptr);
-  }
-
-  static void resetSession() {
-    delete gTWAINHandler;
-    gTWAINHandler = nullptr;
-    fb::dsm::reset();
-    gStartupAborted = 0;
+    fbtest::resetProcessState();
   }
 
   fbtest::TempDir root_;

@@ -1,4 +1,4 @@
-#include "TwainDriver.h"
+#include "support/TwainDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -7,30 +7,25 @@
 
 namespace fbtest {
 
-std::vector<TW_UINT16> TwainDriver::notified;
-
-namespace {
-TW_UINT16 recordNotification(pTW_IDENTITY, pTW_IDENTITY, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg,
-                             TW_MEMREF data) {
-  EXPECT_EQ(dg, DG_CONTROL);
-  EXPECT_EQ(dat, DAT_NULL);
-  EXPECT_EQ(data, nullptr);
-  TwainDriver::notified.push_back(msg);
-  return TWRC_SUCCESS;
-}
-}  // namespace
-
 std::int64_t Received::bytesPerLine() const {
   if (info.BitsPerPixel == 1) return (info.ImageWidth + 7) / 8;
   return std::int64_t{info.ImageWidth} * info.SamplesPerPixel;
 }
 
 TwainDriver::TwainDriver() {
-  notified.clear();
+  notifications().clear();
   app.Id = 1;
   app.ProtocolMajor = TWON_PROTOCOLMAJOR;
   app.ProtocolMinor = TWON_PROTOCOLMINOR;
   self.Id = 7;
+}
+
+TwainDriver::~TwainDriver() {
+  for (const Notification& n : notifications()) {
+    EXPECT_EQ(n.dg, DG_CONTROL) << "message " << n.msg;
+    EXPECT_EQ(n.dat, DAT_NULL) << "message " << n.msg;
+    EXPECT_TRUE(n.nullData) << "message " << n.msg;
+  }
 }
 
 TW_UINT16 TwainDriver::condition() {
@@ -42,9 +37,7 @@ TW_UINT16 TwainDriver::condition() {
 TW_UINT16 TwainDriver::open() {
   TW_UINT16 rc = call(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &self);
   if (rc != TWRC_SUCCESS) return rc;
-  TW_ENTRYPOINT ep{};
-  ep.Size = sizeof ep;
-  ep.DSM_Entry = &recordNotification;
+  TW_ENTRYPOINT ep = recordingEntryPoint();
   return call(DG_CONTROL, DAT_ENTRYPOINT, MSG_SET, &ep);
 }
 
@@ -109,10 +102,16 @@ Received TwainDriver::receivePage(std::uint32_t bufferLength) {
         x.BytesWritten == TWON_DONTCARE32 ? 0 : std::min<std::size_t>(x.BytesWritten, bufferLength);
     for (std::size_t i = written; i < buffer.size(); ++i)
       if (buffer[i] != kUnwritten) page.wroteOutsideTheStrip = true;
-    if (x.Rows != TWON_DONTCARE32 && rc != TWRC_CANCEL)
-      for (TW_UINT32 r = 0; r < x.Rows; ++r)
-        page.bytes.insert(page.bytes.end(), buffer.begin() + r * x.BytesPerRow,
-                          buffer.begin() + r * x.BytesPerRow + line);
+    // A strip that says how many rows it holds carries them, even when it ends the page with a
+    // failure; a cancelled one carries none.
+    if (x.Rows != TWON_DONTCARE32 && rc != TWRC_CANCEL) {
+      for (TW_UINT32 r = 0; r < x.Rows; ++r) {
+        const std::uint8_t* row = buffer.data() + static_cast<std::size_t>(r) * x.BytesPerRow;
+        page.bytes.insert(page.bytes.end(), row, row + line);
+        page.rows.emplace_back(row, row + line);
+        page.padding.emplace_back(row + line, row + x.BytesPerRow);
+      }
+    }
     if (rc != TWRC_SUCCESS) return page;
   }
   ADD_FAILURE() << "the page never ended";

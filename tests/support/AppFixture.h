@@ -1,40 +1,46 @@
 #pragma once
 // An application object on temporary paths: a private application bundle with the English
 // language table, a private sources folder holding renamed copies of the virtual feeder, the
-// headless run loop and presenter. The TWAIN session and the manager are process-wide, so
-// every test starts and ends with both reset.
+// headless run loop and presenter. The TWAIN session, the manager and every other process-wide
+// value (ProcessState.h) are put back before and after each test. Tests of the language tables
+// start with no table and install small ones of their own; English is the preferred language
+// unless a test says otherwise.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/AppDelegate.h"
-#include "app/Globals.h"
 #include "app/Paths.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/runloop/HeadlessRunLoop.h"
-#include "platform/twain/DataSourceManager.h"
 #include "platform/ui/HeadlessPresenter.h"
+#include "support/BundleTree.h"
+#include "support/ProcessState.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
-#include "twain/TWAINHandler.h"
 
-namespace apptest {
+namespace fbtest {
 
 namespace fs = std::filesystem;
 
-inline constexpr const char* kFeederBundle = "Zelvora Virtual Feeder.ds";
-
 class AppFixture : public ::testing::Test {
  protected:
+  // The language tables the private bundle starts with.
+  enum class Tables { english, none };
+  explicit AppFixture(Tables tables = Tables::english) : tables_(tables) {}
+
   void SetUp() override { layOut(); }
 
   void TearDown() override {
     app_.reset();
-    resetSession();
-    fb::setMainRunLoop(nullptr);
+    resetProcessState();
   }
 
   // A fresh run: new folders under the test's temporary folder, a new loop and presenter.
@@ -47,53 +53,35 @@ class AppFixture : public ::testing::Test {
   fb::HeadlessRunLoop& loop() { return *loop_; }
   fb::ui::HeadlessPresenter& presenter() { return *presenter_; }
 
-  static void resetSession() {
-    delete gTWAINHandler;
-    gTWAINHandler = nullptr;
-    fb::dsm::reset();
-    gStartupAborted = 0;
-  }
+  static void resetSession() { resetProcessState(); }
 
   // A copy of the virtual feeder under `folder`, reporting `product` by `maker`, with extra
   // keys in its settings' "Default" dictionary.
   std::string addSource(const std::string& folder, const std::string& product,
                         const std::string& maker = "Zelvora",
                         const fb::plist::Dictionary& defaults = {}) {
-    std::string dir = paths_.sourcesFolder + "/" + folder;
-    fs::copy(fs::path(FB_TEST_SOURCES_DIR) / kFeederBundle, dir, fs::copy_options::recursive);
-    std::string info = dir + "/Versions/A/Resources/Info.plist";
-    auto dict = fb::plist::readDictionaryFile(info);
-    EXPECT_TRUE(dict);
-    (*dict)["ProductName"] = product;
-    (*dict)["Manufacturer"] = maker;
-    EXPECT_TRUE(fb::plist::writeDictionaryFile(info, *dict));
+    std::string dir = copyFeederInto(paths_.sourcesFolder, folder);
+    renameSource(dir, product, maker);
     if (!defaults.empty()) setSourceDefaults(folder, defaults);
     return dir;
   }
 
   void setSourceDefaults(const std::string& folder, const fb::plist::Dictionary& values) {
-    std::string path = languageFile(folder);
-    auto file = fb::plist::readDictionaryFile(path);
-    ASSERT_TRUE(file);
-    fb::plist::Dictionary d;
-    if (auto* old = fb::plist::dictionaryFor(*file, "Default")) d = *old;
-    for (const auto& [k, v] : values) d[k] = v;
-    (*file)["Default"] = d;
-    ASSERT_TRUE(fb::plist::writeDictionaryFile(path, *file));
+    mergeSourceDefaults(paths_.sourcesFolder + "/" + folder, values);
   }
 
   void layOut() {
-    resetSession();
+    resetProcessState();
     std::string base = root_.str() + "/run" + std::to_string(++runs_);
     fs::create_directories(base);
-    bundle_ = base + "/FeederBench.app";
-    fs::create_directories(bundle_ + "/Contents/MACOS");
-    fs::create_directories(bundle_ + "/Contents/Resources");
-    fs::copy(fs::path(FB_TEST_SOURCE_TREE) / "resources/en.lproj",
-             fs::path(bundle_) / "Contents/Resources/en.lproj", fs::copy_options::recursive);
-    ASSERT_TRUE(fb::plist::writeDictionaryFile(bundle_ + "/Contents/Info.plist",
-                                               {{"CFBundleShortVersionString", "1.0.0"}}));
+    if (tables_ == Tables::english) {
+      bundle_ = layOutPrivateAppBundle(base);
+    } else {
+      bundle_ = base + "/FeederBench.app";
+      fs::create_directories(bundle_ + "/Contents/MACOS");
+    }
     paths_ = Paths::under(base, bundle_);
+    fs::create_directories(paths_.resourcesFolder());
     fs::create_directories(paths_.sourcesFolder);
     fs::create_directories(paths_.tempFolder);
     loop_ = std::make_unique<fb::HeadlessRunLoop>();
@@ -104,15 +92,12 @@ class AppFixture : public ::testing::Test {
   }
 
   std::string languageFile(const std::string& folder) const {
-    return paths_.sourcesFolder + "/" + folder + "/Versions/A/zvscan.plist";
+    return sourceSettingsPath(paths_.sourcesFolder + "/" + folder);
   }
 
   // The data source's "Default" / "Language".
   std::optional<std::int64_t> sourceLanguage(const std::string& folder) const {
-    auto file = fb::plist::readDictionaryFile(languageFile(folder));
-    if (!file) return std::nullopt;
-    const fb::plist::Dictionary* d = fb::plist::dictionaryFor(*file, "Default");
-    return d ? fb::plist::integerFor(*d, "Language") : std::nullopt;
+    return sourceDefault(paths_.sourcesFolder + "/" + folder, "Language");
   }
 
   void writeProfile(const fb::plist::Dictionary& root) {
@@ -121,6 +106,19 @@ class AppFixture : public ::testing::Test {
   std::optional<fb::plist::Dictionary> profile() const {
     return fb::plist::readDictionaryFile(paths_.profileFile());
   }
+
+  std::string resources() const { return paths_.resourcesFolder(); }
+
+  // Installs a language folder with a string table of the given entries.
+  void installLanguage(const std::string& folder,
+                       const std::map<std::string, std::string>& entries = {}) {
+    std::string text;
+    for (const auto& [key, value] : entries) text += "\"" + key + "\" = \"" + value + "\";\n";
+    writeFile(resources() + "/" + folder + "/Localizable.strings", text);
+  }
+
+  // Switches the debug log on at level 3, so that its lines also go to the console.
+  void enableDebugLog() { writeFile(paths_.debugConfig, "DebugLevel 3\n"); }
 
   AppDelegate& construct() {
     app_ = std::make_unique<AppDelegate>(paths_, *loop_, *presenter_);
@@ -133,7 +131,21 @@ class AppFixture : public ::testing::Test {
     return *app_;
   }
 
-  fbtest::TempDir root_;
+  // A data-source bundle in the catalogue of a constructed application, chosen as the current
+  // source; the path of its settings file.
+  std::string addDataSource(const std::string& name = "Scanner.ds") {
+    std::string dsPath = paths_.sourcesFolder + "/" + name;
+    fs::create_directories(dsPath + "/Versions/A");
+    app_->dsDatas.emplace_back(name, dsPath, "Zelvora", "FS 300");
+    app_->currentDSIndex = static_cast<std::int32_t>(app_->dsDatas.size()) - 1;
+    app_->currentProductName = "FS 300";
+    return sourceSettingsPath(dsPath);
+  }
+
+  // The preferred language is English unless a test says otherwise.
+  ScopedEnv language_{"LANGUAGE", "en_US"};
+  TempDir root_;
+  Tables tables_;
   std::string bundle_;
   Paths paths_;
   int runs_ = 0;
@@ -143,4 +155,4 @@ class AppFixture : public ::testing::Test {
   std::vector<std::string> alertKeys_;
 };
 
-}  // namespace apptest
+}  // namespace fbtest

@@ -5,29 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <string>
 #include <vector>
 
-#include "TwainDriver.h"
-#include "platform/foundation/PropertyList.h"
 #include "platform/twain/DataSourceManager.h"
+#include "support/TwainDriver.h"
 
 namespace fbtest {
-
-// A copy of the built bundle `built` in `sourcesFolder` (made when missing); its path.
-inline std::string copyBundleInto(const std::string& sourcesFolder, const std::string& built) {
-  std::filesystem::create_directories(sourcesFolder);
-  const std::string bundle = sourcesFolder + "/" + std::filesystem::path(built).filename().string();
-  std::filesystem::copy(built, bundle, std::filesystem::copy_options::recursive);
-  return bundle;
-}
-
-// Sets the "Default" dictionary of a bundle's settings file.
-inline void writeBundleDefaults(const std::string& bundle, const fb::plist::Dictionary& defaults) {
-  ASSERT_TRUE(
-      fb::plist::writeDictionaryFile(bundle + "/Versions/A/zvscan.plist", {{"Default", defaults}}));
-}
 
 class ManagerDriver final : public TwainDriver {
  public:
