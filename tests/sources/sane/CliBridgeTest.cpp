@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "SaneTestDevice.h"
-#include "e2e/CliFixture.h"
+#include "frontends/cli/CliFixture.h"
 #include "platform/image/ImageSource.h"
 
 namespace {

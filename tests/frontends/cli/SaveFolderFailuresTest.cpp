@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "e2e/CliFixture.h"
-#include "e2e/SmallFileSystem.h"
+#include "frontends/cli/CliFixture.h"
+#include "frontends/cli/SmallFileSystem.h"
 
 namespace e2e {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/CliFixture.h"
+#include "frontends/cli/CliFixture.h"
 
 namespace e2e {
 namespace {

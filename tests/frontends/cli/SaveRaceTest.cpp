@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "e2e/CliFixture.h"
+#include "frontends/cli/CliFixture.h"
 #include "platform/foundation/FileWrite.h"
 #include "platform/image/ImageSource.h"
 

@@ -8,7 +8,7 @@
 
 #include <map>
 
-#include "e2e/CliFixture.h"
+#include "frontends/cli/CliFixture.h"
 
 namespace e2e {
 namespace {

@@ -12,7 +12,7 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include "QtTestApplication.h"
+#include "frontends/desktop/QtTestApplication.h"
 #include "platform/foundation/LanguageFolder.h"
 #include "sources/virtual/VirtualSource.h"
 #include "sources/virtual/qt/QtSetupUi.h"

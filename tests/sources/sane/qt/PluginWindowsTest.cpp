@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include "LoadedBridge.h"
+#include "sources/sane/LoadedBridge.h"
 
 using namespace fbtest;
 using fb::plist::Dictionary;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/CliFixture.h"
+#include "frontends/cli/CliFixture.h"
 #include "output/MakeModel.h"
 #include "output/PageFixtures.h"
 #include "platform/image/ImageSource.h"

@@ -3,7 +3,7 @@
 // stays a readable property list.
 #include <string>
 
-#include "e2e/CliFixture.h"
+#include "frontends/cli/CliFixture.h"
 
 namespace e2e {
 namespace {
