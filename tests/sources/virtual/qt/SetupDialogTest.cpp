@@ -17,6 +17,7 @@
 #include "sources/virtual/VirtualSource.h"
 #include "sources/virtual/qt/QtSetupUi.h"
 #include "support/TempDir.h"
+#include "support/TwainDriver.h"
 
 using namespace fb::virtualfeeder;
 
@@ -196,13 +197,21 @@ TEST(SetupDialog, ChoosingItsLanguageSwitchesItsTextsAtOnce) {
   EXPECT_EQ(host.written[0].at("Language"), fb::plist::Value(std::int64_t{11}));
 }
 
+namespace {
+// The program's side of the source in this process.
+struct InProcess final : fbtest::TwainDriver {
+  explicit InProcess(VirtualSource& source) : source(source) {}
+  TW_UINT16 call(TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, void* data) override {
+    return source.entry(&app, dg, dat, msg, data);
+  }
+  VirtualSource& source;
+};
+}  // namespace
+
 // The dialog in the real source: MSG_ENABLEDSUIONLY opens it, OK writes into zvscan.plist with
 // every other key kept and the source announces MSG_CLOSEDSOK.
 TEST(SetupDialog, InTheSourceOkKeepsEveryOtherKeyAndClosesTheSetup) {
   fbtest::TempDir dir;
-  std::vector<TW_UINT16> messages;
-  static std::vector<TW_UINT16>* sink = nullptr;
-  sink = &messages;
   auto* ui = new QtSetupUi;
   VirtualSource source(SourceEnvironment{
       dir.str(), [&](std::string*) { return std::optional<std::string>(dir.str()); }, nullptr,
@@ -215,28 +224,16 @@ TEST(SetupDialog, InTheSourceOkKeepsEveryOtherKeyAndClosesTheSetup) {
   std::filesystem::copy(kResources, dir.str() + "/Resources",
                         std::filesystem::copy_options::recursive);
 
-  TW_IDENTITY app{}, self{};
-  app.Id = 1;
-  self.Id = 2;
-  ASSERT_EQ(source.entry(&app, DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &self), TWRC_SUCCESS);
-  TW_ENTRYPOINT ep{};
-  ep.Size = sizeof ep;
-  ep.DSM_Entry = [](pTW_IDENTITY, pTW_IDENTITY, TW_UINT32, TW_UINT16, TW_UINT16 msg,
-                    TW_MEMREF) -> TW_UINT16 {
-    sink->push_back(msg);
-    return TWRC_SUCCESS;
-  };
-  ASSERT_EQ(source.entry(&app, DG_CONTROL, DAT_ENTRYPOINT, MSG_SET, &ep), TWRC_SUCCESS);
-  TW_USERINTERFACE request{1, 0, nullptr};
-  ASSERT_EQ(source.entry(&app, DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDSUIONLY, &request),
-            TWRC_SUCCESS);
+  InProcess program(source);
+  ASSERT_EQ(program.open(), TWRC_SUCCESS);
+  ASSERT_EQ(program.enableUiOnly(), TWRC_SUCCESS);
   ASSERT_NE(ui->dialog(), nullptr);
   EXPECT_EQ(title(ui->dialog()), tableText("ru.lproj", "VFTitle"));
-  EXPECT_TRUE(messages.empty()) << "nothing is announced while the dialog is open";
+  EXPECT_TRUE(program.notified().empty()) << "nothing is announced while the dialog is open";
   child<QSpinBox>(ui->dialog(), "pageCount")->setValue(6);
   QTest::mouseClick(child<QPushButton>(ui->dialog(), "ok"), Qt::LeftButton);
 
-  EXPECT_EQ(messages, std::vector<TW_UINT16>{MSG_CLOSEDSOK});
+  EXPECT_EQ(program.notified(), std::vector<TW_UINT16>{MSG_CLOSEDSOK});
   auto file = fb::plist::readDictionaryFile(source.settingsPath());
   ASSERT_TRUE(file);
   EXPECT_EQ(fb::plist::integerFor(*file, "Other"), 1);
@@ -246,5 +243,4 @@ TEST(SetupDialog, InTheSourceOkKeepsEveryOtherKeyAndClosesTheSetup) {
   EXPECT_EQ(fb::plist::integerFor(*defaults, "FailPage"), 2);
   EXPECT_EQ(fb::plist::integerFor(*defaults, "Language"), 11);
   EXPECT_EQ(fb::plist::stringFor(*defaults, "Custom"), "x");
-  sink = nullptr;
 }
