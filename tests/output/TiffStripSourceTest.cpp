@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "output/FakeServices.h"
+#include "output/FakeOutputServices.h"
 #include "output/PageFixtures.h"
 #include "output/RasterEncoder.h"
 #include "platform/image/Codec.h"
@@ -20,7 +20,7 @@ std::vector<std::uint8_t> bytesOf(const std::string& text) {
 // makes (at every depth); anything else is decoded and encoded again.
 TEST(TiffStripSource, OnlyThePagesTheWriterMakesAreCopied) {
   fbtest::TempDir dir;
-  fbtest::FakeServices services{dir.str()};
+  fbtest::FakeOutputServices services{dir.str()};
   auto written = [&](unsigned type, int bpp) {
     const std::string path = dir.file("page");
     EXPECT_EQ(
