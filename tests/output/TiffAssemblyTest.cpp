@@ -11,6 +11,7 @@
 #include "output/PageFixtures.h"
 #include "output/RasterEncoder.h"
 #include "platform/image/ImageSource.h"
+#include "support/SmallDisk.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -158,6 +159,21 @@ TEST_F(TiffAssembly, AFailedWriteGivesMinusOneAndLeavesNothing) {
   EXPECT_EQ(mergeTiffImage(services, pages), -1);
   EXPECT_EQ(mergeTiffImageEx(services, pages), -1);
   EXPECT_FALSE(exists(services.paths().scratchFolder));
+}
+
+// The merged file is written as its pages go in: a disk that fills up after the first page is a
+// disk short of space (-2), and neither the file nor a part of it is left.
+TEST_F(TiffAssembly, ADiskThatFillsUpDuringTheMergeGivesMinusTwoAndLeavesNothing) {
+  for (const char* name : {"Image_00001.tif", "Image_00002.tif", "Image_00003.tif"})
+    addTiffPage(name, 600, 600, 300, 24);
+  const auto pageBytes = std::filesystem::file_size(batch + "/Image_00001.tif");
+  fbtest::SmallDisk small(dir.file("small"), (pageBytes * 3 / 2 + 4095) / 4096 * 4096);
+  if (!small.ok()) GTEST_SKIP() << "mounting a small file system needs root";
+  for (auto merge : {&mergeTiffImageTo, &mergeTiffImageExTo}) {
+    EXPECT_EQ(merge(services, batchUrl, dir.file("small/Scan_00001.tif")), -2);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("small")));
+  }
+  EXPECT_EQ(services.memoryAlerts, 0);
 }
 
 TEST_F(TiffAssembly, TheResultReplacesTheScratchFileWithoutLeftovers) {
