@@ -1,8 +1,10 @@
 #pragma once
-// The application object: it owns the run's state for the whole program (settings, the
-// catalogue and source list, the page-path list and page list, the output state and the main
-// window's objects, which the interface resource hands it as outlets). Its methods are spread
-// over the subsystems' folders; each block below names the folder that defines it.
+// The application object: it owns the run's state for the whole program, one struct per
+// subsystem declared in that subsystem's folder (output, profile settings, page list, catalogue
+// and source selection, languages, display, the system's version, and the main window's
+// objects, which the interface resource hands it as outlets). Its methods are spread over the
+// subsystems' folders, in files named AppDelegate+Subsystem.cpp; each block below names the
+// folder that defines it.
 //
 // Collaborators come in through the constructor: the fixed paths (copied: the object keeps
 // its own value, whose scratch names it settles at construction), the main run loop and the
@@ -19,8 +21,11 @@
 #include <vector>
 
 #include "app/Globals.h"
+#include "app/OsVersion.h"
 #include "app/Paths.h"
 #include "l10n/LanguageCatalogue.h"
+#include "l10n/LanguageState.h"
+#include "output/OutputState.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/pdf/TextLayer.h"
@@ -33,7 +38,12 @@
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
+#include "settings/ProfileSettings.h"
+#include "twain/CatalogueState.h"
 #include "twain/DataSourceCatalogue.h"
+#include "ui/DisplayState.h"
+#include "ui/MainWindowOutlets.h"
+#include "ui/PageListContents.h"
 
 class ImageView;            // the preview view (ui/)
 class CellInfo;             // one record of the page list (ui/)
@@ -256,128 +266,16 @@ class AppDelegate : public fb::ui::WindowDelegate {
   void menuFileQuit(Sender sender);
   void eyeDropperCursor(Sender sender);
 
-  // ======================== Fields ========================================================
-  // Output state.
-  std::int32_t mMenuFileSave = 1;
-  std::int32_t mScanSetup = 0;
-  std::int32_t mNativeTransfer = 0;
-  // Pages the data source cancelled during this run (read by the front ends' exit status).
-  std::int32_t mPagesCancelledAtSource = 0;
-  std::int32_t currentPage = 1;
-  std::int32_t currentMultiPage = 0;
-  std::int32_t profileFileformatSelect = 0;
-  std::string profileFolderName;
-  std::string saveImageName;
-  std::string createFolerprofileFolderName;
-  std::string scannerName;
-  // The text layers of the multi-page PDF of the running batch, by page file name.
-  std::map<std::string, fb::pdf::TextLayer> batchTextLayers;
-
-  // Page-path list and page list.
-  std::vector<std::string> imageFilePath;
-  std::vector<std::shared_ptr<CellInfo>> cellInfos;
-  std::int32_t _selectedRaw = -1;
-  std::int32_t _fitOrAcutalImage = 1;
-  bool nonFileSaveImageInTempFolder = false;
-
-  // Catalogue and source list.
-  std::vector<DsData> dsDatas;
-  std::vector<TWAIN_INFO> dsArray;
-  std::int32_t SelectSourceCount = 0;
-  std::int32_t mSourceDSSelect = -1;
-  std::int32_t mSourceDSDefault = 0;
-  std::optional<std::string> currentProductName;
-  std::int32_t currentDSIndex = 0;
-  std::optional<std::string> currentManufacturer;
-
-  // Languages.
-  std::int32_t profileLanguage = 0;
-  std::int32_t currentLanguage = 0;
-  std::int32_t supportLanguageProfileLanguage = 0;
-  std::int32_t supportLanguageCurrentLanguage = 0;
-  std::int32_t currentOSLanguage = 0;
-  std::int32_t dsOldLanguage = 0;
-  // The catalogue entry whose language dsOldLanguage was read from.
-  std::int32_t rememberedDSIndex = 0;
-  std::vector<l10n::LanguageRecord> availableLanguage;
-  std::int32_t availableCount = 0;
-  LanguageFolderRef osLangBundle;
-  LanguageFolderRef mlangBundle;
-
-  // Settings.
-  std::int32_t profileShowInFinder = 0;
-  // 1: PDF pages get an invisible text layer from text recognition.
-  std::int32_t profileSearchablePDF = 0;
-  std::optional<fb::plist::Dictionary> dictCurrentFolder;
-  bool SelectFolderAutoDetectFlag = false;
-
-  // Display state.
-  fb::graphics::Rect orgRect;
-  fb::graphics::Rect saveRect;
-  bool mNeedSetImage = true;
-  bool firstFitImage = false;
-  bool changeThumbnailSelect = false;
-  bool _FloppySwitchON = true;
-
-  // The running system's version numbers (0 when not read).
-  std::int32_t mVersionMajor = 0;
-  std::int32_t mVersionMinor = 0;
-  std::int32_t mVersionBugFix = 0;
-
-  // ======================== Outlets (owned by the interface resource) =====================
-  fb::ui::Window* feederBenchWindow = nullptr;
-  fb::ui::Toolbar* feederBenchToolbar = nullptr;
-  fb::ui::ToolbarItem* feederBenchToolbar_Setup = nullptr;
-  fb::ui::ToolbarItem* feederBenchToolbar_Scan = nullptr;
-  fb::ui::ToolbarItem* feederBenchToolbar_FolderSelect = nullptr;
-  fb::ui::ToolbarItem* feederBenchToolbar_OpenDlg = nullptr;
-  fb::ui::ToolbarItem* feederBenchToolbar_FitPage = nullptr;
-  fb::ui::ToolbarItem* feederBenchToolbar_ActualPage = nullptr;
-  // The save toggle.
-  fb::ui::ToolbarItem* feederBenchToolbar_FileFormat = nullptr;
-  fb::ui::ComboBox* feederBenchToolbar_FileFormatsCombox = nullptr;
-  // The toolbar item that holds the save-folder field.
-  fb::ui::ToolbarItem* feederBenchToolbar_CurrentForder = nullptr;
-  fb::ui::TextField* currentSaveFolder = nullptr;
-
-  // Menus: application menu, File, Window, Options.
-  fb::ui::MenuItem* systemAbout = nullptr;
-  fb::ui::MenuItem* systemHideZFB = nullptr;
-  fb::ui::MenuItem* systemHideOthers = nullptr;
-  fb::ui::MenuItem* systemShowAll = nullptr;
-  fb::ui::MenuItem* systemQuitZFB = nullptr;
-  fb::ui::Menu* fileMenuSave = nullptr;  // the File menu
-  fb::ui::MenuItem* fileSave = nullptr;
-  fb::ui::MenuItem* fileSetup = nullptr;
-  fb::ui::MenuItem* fileScan = nullptr;
-  fb::ui::MenuItem* fileQuit = nullptr;
-  fb::ui::MenuItem* fileMenuItem = nullptr;  // the main-menu item holding the File menu
-  fb::ui::Menu* fileNumeWindow = nullptr;    // the Window menu
-  fb::ui::MenuItem* windowMini = nullptr;
-  fb::ui::Menu* fileMenuLanguage = nullptr;  // the Options menu
-  fb::ui::MenuItem* subMenuItemLanguage = nullptr;
-  fb::ui::MenuItem* subMenuItemFileOption = nullptr;
-
-  // The select-source window.
-  fb::ui::Window* twainSelectSourceWindow = nullptr;
-  fb::ui::TextField* twainSelectSourceScannerType = nullptr;
-  fb::ui::Button* twainSelectSourceOK = nullptr;
-  fb::ui::Button* twainSelectSourceCancel = nullptr;
-  fb::ui::TableView* _tableViewSelectSource = nullptr;
-  fb::ui::TableView* _tableViewTWAIN = nullptr;
-
-  // The main window's panes.
-  fb::ui::TableView* _tableViewMain = nullptr;
-  fb::ui::ScrollView* thumbnailView = nullptr;
-  fb::ui::ScrollView* showImageScrollView = nullptr;
-  fb::ui::SplitView* feederBenchSplitView = nullptr;
-  // The preview; the view that the interface resource puts into showImageScrollView until
-  // the preview class is there is previewView.
-  ImageView* mImageView = nullptr;
-  fb::ui::View* previewView = nullptr;
-  // Set by the main window's classes (ui/MainWindowClasses.h) when they connect the page list
-  // and the split view to this object.
-  std::shared_ptr<MainWindowDelegates> mainWindowDelegates;
+  // ======================== State, one part per subsystem ================================
+  OutputState output;                  // output/OutputState.h
+  profile::ProfileState profile;       // settings/ProfileSettings.h
+  PageListContents pageList;           // ui/PageListContents.h
+  CatalogueState catalogue;            // twain/CatalogueState.h
+  LanguageState languages;             // l10n/LanguageState.h
+  DisplayState display;                // ui/DisplayState.h
+  SystemVersionNumbers systemVersion;  // app/OsVersion.h
+  // The main window's objects (owned by the interface resource).
+  MainWindowOutlets outlets;  // ui/MainWindowOutlets.h
 
  private:
   Paths paths_;

@@ -6,13 +6,9 @@
 #include <memory>
 #include <string>
 
-class AppDelegate;
-namespace fb {
-class LanguageFolder;
-}
+#include "l10n/LanguageFolderRef.h"
 
-// A loaded language folder (its string table); null for none.
-using LanguageFolderRef = std::shared_ptr<const fb::LanguageFolder>;
+class AppDelegate;
 
 // The edition in force, stored by the application object's construction.
 extern std::int32_t gEditionCode;

@@ -18,7 +18,7 @@ int AppOutputServices::editionCode() const {
 }
 
 std::string AppOutputServices::createFolerprofileFolderName() const {
-  return app_.createFolerprofileFolderName;
+  return app_.output.createFolerprofileFolderName;
 }
 
 const Paths& AppOutputServices::paths() const {

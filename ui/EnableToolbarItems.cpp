@@ -14,24 +14,24 @@ void setEnabled(Control* control, bool enabled) {
 }  // namespace
 
 bool AppDelegate::saveControlsEditable() const {
-  return mMenuFileSave != 0 && mScanSetup != 1;
+  return output.mMenuFileSave != 0 && output.mScanSetup != 1;
 }
 
 void AppDelegate::enableToolbatItems(bool enable) {
   fblog::entry("enableToolbatItems");
   // In the order of the controls' table.
-  setEnabled(feederBenchToolbar_Setup, enable);
-  setEnabled(feederBenchToolbar_Scan, enable);
-  setEnabled(feederBenchToolbar_FileFormat, enable);
-  setEnabled(feederBenchToolbar_FolderSelect, enable);
+  setEnabled(outlets.feederBenchToolbar_Setup, enable);
+  setEnabled(outlets.feederBenchToolbar_Scan, enable);
+  setEnabled(outlets.feederBenchToolbar_FileFormat, enable);
+  setEnabled(outlets.feederBenchToolbar_FolderSelect, enable);
   const bool editable = saveControlsEditable();
-  setEnabled(feederBenchToolbar_FileFormatsCombox, editable);
-  setEnabled(feederBenchToolbar_CurrentForder, editable);
-  setEnabled(feederBenchToolbar_OpenDlg, enable);
-  setEnabled(feederBenchToolbar_FitPage, enable);
-  setEnabled(feederBenchToolbar_ActualPage, enable);
-  setEnabled(fileMenuItem, enable);
-  setEnabled(subMenuItemLanguage, enable);
-  setEnabled(subMenuItemFileOption, enable);
+  setEnabled(outlets.feederBenchToolbar_FileFormatsCombox, editable);
+  setEnabled(outlets.feederBenchToolbar_CurrentForder, editable);
+  setEnabled(outlets.feederBenchToolbar_OpenDlg, enable);
+  setEnabled(outlets.feederBenchToolbar_FitPage, enable);
+  setEnabled(outlets.feederBenchToolbar_ActualPage, enable);
+  setEnabled(outlets.fileMenuItem, enable);
+  setEnabled(outlets.subMenuItemLanguage, enable);
+  setEnabled(outlets.subMenuItemFileOption, enable);
   fblog::exit("enableToolbatItems");
 }

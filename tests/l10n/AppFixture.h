@@ -79,9 +79,9 @@ class AppFixture : public testing::Test {
   std::string addDataSource(const std::string& name = "Scanner.ds") {
     std::string dsPath = paths.sourcesFolder + "/" + name;
     std::filesystem::create_directories(dsPath + "/Versions/A");
-    app->dsDatas.emplace_back(name, dsPath, "Zelvora", "FS 300");
-    app->currentDSIndex = static_cast<std::int32_t>(app->dsDatas.size()) - 1;
-    app->currentProductName = "FS 300";
+    app->catalogue.dsDatas.emplace_back(name, dsPath, "Zelvora", "FS 300");
+    app->catalogue.currentDSIndex = static_cast<std::int32_t>(app->catalogue.dsDatas.size()) - 1;
+    app->catalogue.currentProductName = "FS 300";
     return dsPath + "/Versions/A/zvscan.plist";
   }
 };

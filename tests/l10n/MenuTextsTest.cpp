@@ -88,7 +88,7 @@ class MenuTexts : public fbtest::AppFixture {
     return l10n::positionInList("00,01,02,04,05,06,07,08,11,12,25", language, -1);
   }
   fb::ui::Menu& languageMenu() {
-    fb::ui::MenuItem* item = app->fileMenuLanguage->itemAtIndex(0);
+    fb::ui::MenuItem* item = app->outlets.fileMenuLanguage->itemAtIndex(0);
     EXPECT_NE(item, nullptr);
     EXPECT_NE(item->submenu(), nullptr);
     return *item->submenu();
@@ -101,8 +101,8 @@ class MenuTexts : public fbtest::AppFixture {
     return on;
   }
   void useGerman() {
-    app->profileLanguage = 5;
-    app->supportLanguageProfileLanguage = positionOf(5);
+    app->profile.profileLanguage = 5;
+    app->profile.supportLanguageProfileLanguage = positionOf(5);
   }
 };
 
@@ -110,45 +110,45 @@ TEST_F(MenuTexts, TitlesLabelsAndTipsComeFromTheLanguageTable) {
   installAll();
   makeApp();
   useGerman();
-  app->feederBenchToolbar_FileFormat->setToolTip("resource tip");
-  app->fileSave->setTitle("resource title");
+  app->outlets.feederBenchToolbar_FileFormat->setToolTip("resource tip");
+  app->outlets.fileSave->setTitle("resource title");
   app->initialApplicationUserInterface();
 
-  EXPECT_EQ(app->feederBenchToolbar_Setup->label(), "Einrichten");
-  EXPECT_EQ(app->feederBenchToolbar_Scan->label(), "Scannen");
+  EXPECT_EQ(app->outlets.feederBenchToolbar_Setup->label(), "Einrichten");
+  EXPECT_EQ(app->outlets.feederBenchToolbar_Scan->label(), "Scannen");
   // The item of the format list is labelled from "FileFormat".
-  EXPECT_EQ(app->feederBenchToolbar_FolderSelect->label(), "Dateiformat");
+  EXPECT_EQ(app->outlets.feederBenchToolbar_FolderSelect->label(), "Dateiformat");
   // The resource's own labels and the format names follow the language as well.
-  EXPECT_EQ(app->feederBenchToolbar_FitPage->label(), "Einpassen");
-  EXPECT_EQ(app->feederBenchToolbar_OpenDlg->label(), "Ordner");
-  EXPECT_EQ(app->feederBenchToolbar_FileFormatsCombox->itemObjectValueAtIndex(4),
+  EXPECT_EQ(app->outlets.feederBenchToolbar_FitPage->label(), "Einpassen");
+  EXPECT_EQ(app->outlets.feederBenchToolbar_OpenDlg->label(), "Ordner");
+  EXPECT_EQ(app->outlets.feederBenchToolbar_FileFormatsCombox->itemObjectValueAtIndex(4),
             "Mehrseitiges PDF");
-  EXPECT_EQ(app->fileMenuSave->title(), "Ablage");
-  EXPECT_EQ(app->fileSetup->title(), "Einrichten");
-  EXPECT_EQ(app->fileScan->title(), "Scannen");
-  EXPECT_EQ(app->fileQuit->title(), "Beenden");
-  EXPECT_EQ(app->fileNumeWindow->title(), "Fenster");
-  EXPECT_EQ(app->windowMini->title(), "Im Dock ablegen");
-  EXPECT_EQ(app->fileMenuLanguage->title(), "Optionen");
-  EXPECT_EQ(app->systemHideOthers->title(), "Andere ausblenden");
-  EXPECT_EQ(app->systemShowAll->title(), "Alle einblenden");
+  EXPECT_EQ(app->outlets.fileMenuSave->title(), "Ablage");
+  EXPECT_EQ(app->outlets.fileSetup->title(), "Einrichten");
+  EXPECT_EQ(app->outlets.fileScan->title(), "Scannen");
+  EXPECT_EQ(app->outlets.fileQuit->title(), "Beenden");
+  EXPECT_EQ(app->outlets.fileNumeWindow->title(), "Fenster");
+  EXPECT_EQ(app->outlets.windowMini->title(), "Im Dock ablegen");
+  EXPECT_EQ(app->outlets.fileMenuLanguage->title(), "Optionen");
+  EXPECT_EQ(app->outlets.systemHideOthers->title(), "Andere ausblenden");
+  EXPECT_EQ(app->outlets.systemShowAll->title(), "Alle einblenden");
   MenuKeys keys = menuKeysOfThisEdition();
-  EXPECT_EQ(app->systemAbout->title(), kGerman.at(keys.about));
-  EXPECT_EQ(app->systemHideZFB->title(), kGerman.at(keys.hide));
-  EXPECT_EQ(app->systemQuitZFB->title(), kGerman.at(keys.quit));
-  EXPECT_EQ(app->feederBenchToolbar_FitPage->toolTip(), "Seite einpassen");
-  EXPECT_EQ(app->feederBenchToolbar_ActualPage->toolTip(), "Originalgröße");
+  EXPECT_EQ(app->outlets.systemAbout->title(), kGerman.at(keys.about));
+  EXPECT_EQ(app->outlets.systemHideZFB->title(), kGerman.at(keys.hide));
+  EXPECT_EQ(app->outlets.systemQuitZFB->title(), kGerman.at(keys.quit));
+  EXPECT_EQ(app->outlets.feederBenchToolbar_FitPage->toolTip(), "Seite einpassen");
+  EXPECT_EQ(app->outlets.feederBenchToolbar_ActualPage->toolTip(), "Originalgröße");
 
   if (editionKeepsSaveTexts()) {
-    EXPECT_EQ(app->fileSave->title(), "resource title");
-    EXPECT_EQ(app->feederBenchToolbar_FileFormat->toolTip(), "resource tip");
+    EXPECT_EQ(app->outlets.fileSave->title(), "resource title");
+    EXPECT_EQ(app->outlets.feederBenchToolbar_FileFormat->toolTip(), "resource tip");
   } else {
-    EXPECT_EQ(app->fileSave->title(), "Sichern");
-    EXPECT_EQ(app->feederBenchToolbar_FileFormat->toolTip(), "Sichern");
+    EXPECT_EQ(app->outlets.fileSave->title(), "Sichern");
+    EXPECT_EQ(app->outlets.feederBenchToolbar_FileFormat->toolTip(), "Sichern");
   }
   // Alerts take their texts from the same folder.
   ASSERT_TRUE(gAlertLangBundle);
-  EXPECT_EQ(gAlertLangBundle, app->mlangBundle);
+  EXPECT_EQ(gAlertLangBundle, app->languages.mlangBundle);
   EXPECT_EQ(AppDelegate::localizedText(gAlertLangBundle, "Quit"), "Beenden");
 }
 
@@ -156,22 +156,22 @@ TEST_F(MenuTexts, OptionsMenuHasExactlyTheTwoSubmenus) {
   installAll();
   makeApp();
   useGerman();
-  app->profileShowInFinder = 1;
+  app->profile.profileShowInFinder = 1;
   for (int round = 0; round < 2; ++round) {  // rebuilt from scratch each time
     app->initialApplicationUserInterface();
-    ASSERT_EQ(app->fileMenuLanguage->numberOfItems(), 2);
-    fb::ui::MenuItem* language = app->fileMenuLanguage->itemAtIndex(0);
-    fb::ui::MenuItem* others = app->fileMenuLanguage->itemAtIndex(1);
-    EXPECT_EQ(language, app->subMenuItemLanguage);
-    EXPECT_EQ(others, app->subMenuItemFileOption);
+    ASSERT_EQ(app->outlets.fileMenuLanguage->numberOfItems(), 2);
+    fb::ui::MenuItem* language = app->outlets.fileMenuLanguage->itemAtIndex(0);
+    fb::ui::MenuItem* others = app->outlets.fileMenuLanguage->itemAtIndex(1);
+    EXPECT_EQ(language, app->outlets.subMenuItemLanguage);
+    EXPECT_EQ(others, app->outlets.subMenuItemFileOption);
     EXPECT_EQ(language->title(), "Sprache");
     EXPECT_EQ(others->title(), "Weitere Optionen");
 
     fb::ui::Menu& languages = languageMenu();
-    ASSERT_EQ(languages.numberOfItems(), app->availableCount);
+    ASSERT_EQ(languages.numberOfItems(), app->languages.availableCount);
     for (int i = 0; i < languages.numberOfItems(); ++i) {
       fb::ui::MenuItem* item = languages.itemAtIndex(i);
-      const std::string& name = app->availableLanguage[i].displayName;
+      const std::string& name = app->languages.availableLanguage[i].displayName;
       EXPECT_EQ(item->title(), name);  // the tables map display names to themselves or lack them
       ASSERT_TRUE(item->representedObject().has_value());
       EXPECT_EQ(std::any_cast<std::string>(item->representedObject()), name);
@@ -193,18 +193,18 @@ TEST_F(MenuTexts, OptionsMenuHasExactlyTheTwoSubmenus) {
     EXPECT_EQ(searchable->state(), kOffState);  // off unless chosen
     EXPECT_TRUE(searchable->hasAction());
   }
-  app->profileShowInFinder = 0;
-  app->profileSearchablePDF = 1;
+  app->profile.profileShowInFinder = 0;
+  app->profile.profileSearchablePDF = 1;
   app->initialApplicationUserInterface();
-  fb::ui::Menu* others = app->fileMenuLanguage->itemAtIndex(1)->submenu();
+  fb::ui::Menu* others = app->outlets.fileMenuLanguage->itemAtIndex(1)->submenu();
   EXPECT_EQ(others->itemAtIndex(0)->state(), kOffState);
   EXPECT_EQ(others->itemAtIndex(1)->state(), kOnState);
   // Choosing it switches the option and its check mark back and forth.
   others->itemAtIndex(1)->activate();
-  EXPECT_EQ(app->profileSearchablePDF, 0);
+  EXPECT_EQ(app->profile.profileSearchablePDF, 0);
   EXPECT_EQ(others->itemAtIndex(1)->state(), kOffState);
   others->itemAtIndex(1)->activate();
-  EXPECT_EQ(app->profileSearchablePDF, 1);
+  EXPECT_EQ(app->profile.profileSearchablePDF, 1);
   EXPECT_EQ(others->itemAtIndex(1)->state(), kOnState);
 }
 
@@ -227,22 +227,22 @@ TEST_F(MenuTexts, WithoutTheFolderEveryTextIsItsKey) {
   // Only English is installed; the profile asks for German.
   installLanguage("en.lproj", {{"Scan", "Scan now"}});
   makeApp();
-  app->profileLanguage = 5;
+  app->profile.profileLanguage = 5;
   gAlertLangBundle = nullptr;
-  app->feederBenchToolbar_Scan->setLabel("before");
+  app->outlets.feederBenchToolbar_Scan->setLabel("before");
   app->initialApplicationUserInterface();
-  EXPECT_EQ(app->feederBenchToolbar_Scan->label(), "Scan");
-  EXPECT_EQ(app->fileMenuLanguage->itemAtIndex(0)->title(), "Language");
-  EXPECT_EQ(app->feederBenchToolbar_FitPage->toolTip(), "FitPage");
+  EXPECT_EQ(app->outlets.feederBenchToolbar_Scan->label(), "Scan");
+  EXPECT_EQ(app->outlets.fileMenuLanguage->itemAtIndex(0)->title(), "Language");
+  EXPECT_EQ(app->outlets.feederBenchToolbar_FitPage->toolTip(), "FitPage");
   EXPECT_FALSE(gAlertLangBundle);
 }
 
 TEST_F(MenuTexts, LanguageOutsideTheCatalogueUsesEnglish) {
   installLanguage("en.lproj", {{"Scan", "Scan now"}, {"繁體中文", "Traditional Chinese"}});
   makeApp();
-  app->profileLanguage = 99;
+  app->profile.profileLanguage = 99;
   app->initialApplicationUserInterface();
-  EXPECT_EQ(app->feederBenchToolbar_Scan->label(), "Scan now");
+  EXPECT_EQ(app->outlets.feederBenchToolbar_Scan->label(), "Scan now");
 }
 
 TEST_F(MenuTexts, CheckMarkIgnoresPositionsOutsideTheList) {
@@ -251,7 +251,7 @@ TEST_F(MenuTexts, CheckMarkIgnoresPositionsOutsideTheList) {
   useGerman();
   app->initialApplicationUserInterface();
   app->checkLanguageMenuState(-1, kOnState);
-  app->checkLanguageMenuState(app->availableCount, kOnState);
+  app->checkLanguageMenuState(app->languages.availableCount, kOnState);
   EXPECT_EQ(checkedPositions(), std::vector<int>{positionOf(5)});
   app->checkLanguageMenuState(positionOf(5), kOffState);
   app->checkLanguageMenuState(0, kOnState);

@@ -28,7 +28,7 @@ class SettingsGlue : public fbtest::AppFixture {
 
 TEST_F(SettingsGlue, EntryKeyIsLoginNameAndChosenModel) {
   makeApp();
-  app->currentProductName = "FS 300";
+  app->catalogue.currentProductName = "FS 300";
   EXPECT_EQ(app->profileEntryKey(), key());
 }
 
@@ -44,21 +44,21 @@ TEST_F(SettingsGlue, StartUpLoadsThenTerminationSavesTheFieldText) {
                   {"bob/FS 300", Dictionary{{"SavePath", "/home/bob"}}}}));
   makeApp();
   app->ReadDefaultScannerName();
-  EXPECT_EQ(app->scannerName, "FS 300");
+  EXPECT_EQ(app->profile.scannerName, "FS 300");
   app->ReadUISettingForLastLanguage();
-  EXPECT_EQ(app->profileLanguage, 5);
-  app->currentProductName = "FS 300";
+  EXPECT_EQ(app->profile.profileLanguage, 5);
+  app->catalogue.currentProductName = "FS 300";
   app->ReadUISetting();
-  EXPECT_TRUE(app->SelectFolderAutoDetectFlag);
-  EXPECT_EQ(app->profileFolderName, "/home/x/Scans/Batch");
-  EXPECT_EQ(app->profileFileformatSelect, 0);  // 9 names no format
-  EXPECT_EQ(app->profileShowInFinder, 1);
-  ASSERT_TRUE(app->dictCurrentFolder);
+  EXPECT_TRUE(app->profile.SelectFolderAutoDetectFlag);
+  EXPECT_EQ(app->profile.profileFolderName, "/home/x/Scans/Batch");
+  EXPECT_EQ(app->profile.profileFileformatSelect, 0);  // 9 names no format
+  EXPECT_EQ(app->profile.profileShowInFinder, 1);
+  ASSERT_TRUE(app->profile.dictCurrentFolder);
 
-  app->currentSaveFolder->setStringValue("/Users/alice/Scans/");
-  app->profileLanguage = 2;
+  app->outlets.currentSaveFolder->setStringValue("/Users/alice/Scans/");
+  app->profile.profileLanguage = 2;
   app->SaveUISetting();
-  EXPECT_EQ(app->profileFolderName, "/Users/alice/Scans/Image");
+  EXPECT_EQ(app->profile.profileFolderName, "/Users/alice/Scans/Image");
   Dictionary root = readProfile();
   EXPECT_EQ(fb::plist::stringFor(root, "Unknown"), "kept");
   EXPECT_EQ(fb::plist::integerFor(root, "Language"), 2);
@@ -87,18 +87,18 @@ TEST_P(FirstRun, DetectsTheLanguageAndTakesTheEditionsDefaults) {
   makeApp();
   app->ReadDefaultScannerName();
   app->ReadUISettingForLastLanguage();
-  app->currentProductName = "FS 300";
+  app->catalogue.currentProductName = "FS 300";
   app->ReadUISetting();
-  EXPECT_EQ(app->scannerName, "");
-  EXPECT_FALSE(app->dictCurrentFolder);
-  EXPECT_EQ(app->profileShowInFinder, 0);
+  EXPECT_EQ(app->profile.scannerName, "");
+  EXPECT_FALSE(app->profile.dictCurrentFolder);
+  EXPECT_EQ(app->profile.profileShowInFinder, 0);
   if (buildEditionCode() == 2) {
-    EXPECT_EQ(app->profileFileformatSelect, 0);
-    EXPECT_EQ(app->profileLanguage, GetParam().language2);
-    EXPECT_EQ(app->supportLanguageProfileLanguage, GetParam().position2);
+    EXPECT_EQ(app->profile.profileFileformatSelect, 0);
+    EXPECT_EQ(app->profile.profileLanguage, GetParam().language2);
+    EXPECT_EQ(app->profile.supportLanguageProfileLanguage, GetParam().position2);
   } else {
-    EXPECT_EQ(app->profileFileformatSelect, 1);
-    EXPECT_EQ(app->profileLanguage, GetParam().language1);
+    EXPECT_EQ(app->profile.profileFileformatSelect, 1);
+    EXPECT_EQ(app->profile.profileLanguage, GetParam().language1);
   }
 }
 
@@ -113,43 +113,43 @@ TEST_F(SettingsGlue, FileWithoutThisUsersEntryKeepsFormatZero) {
       profile(), {{"Language", 4}, {"bob/FS 300", Dictionary{{"FileFormat", 3}}}}));
   makeApp();
   app->ReadUISettingForLastLanguage();
-  app->currentProductName = "FS 300";
+  app->catalogue.currentProductName = "FS 300";
   app->ReadUISetting();
-  EXPECT_EQ(app->profileFileformatSelect, 0);  // in every edition, JPEG-first ones included
-  EXPECT_EQ(app->profileLanguage, 4);
-  EXPECT_FALSE(app->dictCurrentFolder);
+  EXPECT_EQ(app->profile.profileFileformatSelect, 0);  // in every edition, JPEG-first ones included
+  EXPECT_EQ(app->profile.profileLanguage, 4);
+  EXPECT_FALSE(app->profile.dictCurrentFolder);
 }
 
 TEST_F(SettingsGlue, SaveFolderTextAroundAScanAndAFolderChoice) {
   makeApp();
   std::string scans = tmp.str() + "/Scans/";
-  app->profileFolderName = scans;
+  app->profile.profileFolderName = scans;
   fb::ConsoleCapture console;
   app->splitSaveFolderAtScanStart();
-  EXPECT_EQ(app->saveImageName, "Image");
-  EXPECT_EQ(app->createFolerprofileFolderName, scans);
+  EXPECT_EQ(app->output.saveImageName, "Image");
+  EXPECT_EQ(app->output.createFolerprofileFolderName, scans);
   EXPECT_TRUE(std::filesystem::is_directory(scans));
   EXPECT_TRUE(console.contains("Success!"));
 
-  app->currentSaveFolder->setStringValue(tmp.str() + "/Scans/Invoice");
+  app->outlets.currentSaveFolder->setStringValue(tmp.str() + "/Scans/Invoice");
   app->refreshSaveImageName();
-  EXPECT_EQ(app->profileFolderName, tmp.str() + "/Scans/Invoice");
-  EXPECT_EQ(app->saveImageName, "Invoice");
+  EXPECT_EQ(app->profile.profileFolderName, tmp.str() + "/Scans/Invoice");
+  EXPECT_EQ(app->output.saveImageName, "Invoice");
   app->joinChosenSaveFolder("/Volumes/Share");
-  EXPECT_EQ(app->profileFolderName, "/Volumes/Share/Invoice");
-  EXPECT_EQ(app->currentSaveFolder->stringValue(), "/Volumes/Share/Invoice");
+  EXPECT_EQ(app->profile.profileFolderName, "/Volumes/Share/Invoice");
+  EXPECT_EQ(app->outlets.currentSaveFolder->stringValue(), "/Volumes/Share/Invoice");
 
-  app->profileFolderName = tmp.str() + "/nowhere/Batch";
+  app->profile.profileFolderName = tmp.str() + "/nowhere/Batch";
   app->splitSaveFolderAtScanStart();
-  EXPECT_EQ(app->saveImageName, "Batch");
-  EXPECT_EQ(app->createFolerprofileFolderName, tmp.str() + "/nowhere");
+  EXPECT_EQ(app->output.saveImageName, "Batch");
+  EXPECT_EQ(app->output.createFolerprofileFolderName, tmp.str() + "/nowhere");
   EXPECT_FALSE(std::filesystem::exists(tmp.str() + "/nowhere"));
 
   // An empty field names no base name: the choice gives the folder with its "/".
-  app->currentSaveFolder->setStringValue("");
+  app->outlets.currentSaveFolder->setStringValue("");
   app->refreshSaveImageName();
   app->joinChosenSaveFolder("/Volumes/Share");
-  EXPECT_EQ(app->currentSaveFolder->stringValue(), "/Volumes/Share/");
+  EXPECT_EQ(app->outlets.currentSaveFolder->stringValue(), "/Volumes/Share/");
 }
 
 TEST_F(SettingsGlue, DefaultSaveFolderIsImageInTheHomeDocuments) {
@@ -163,9 +163,9 @@ TEST_F(SettingsGlue, DataSourceLanguageAroundARun) {
   ASSERT_TRUE(fb::plist::writeDictionaryFile(
       file, {{"Default", Dictionary{{"Language", 5}, {"Speed", 2}}}, {"Other", 1}}));
   enableDebugLog();
-  app->profileLanguage = 2;
+  app->profile.profileLanguage = 2;
   app->ReadWriteDSLanguageSetting(1, 1);  // remember
-  EXPECT_EQ(app->dsOldLanguage, 5);
+  EXPECT_EQ(app->languages.dsOldLanguage, 5);
   app->ReadWriteDSLanguageSetting(2, 0);  // write
   auto root = fb::plist::readDictionaryFile(file);
   ASSERT_TRUE(root);
@@ -174,11 +174,11 @@ TEST_F(SettingsGlue, DataSourceLanguageAroundARun) {
 
   // The driver's own window switched it to Korean: the program adopts it.
   ASSERT_TRUE(fb::plist::writeDictionaryFile(file, {{"Default", Dictionary{{"Language", 4}}}}));
-  app->supportLanguageProfileLanguage = 0;
+  app->profile.supportLanguageProfileLanguage = 0;
   app->ReadWriteDSLanguageSetting(1, 0);  // adopt
-  EXPECT_EQ(app->profileLanguage, 4);
-  EXPECT_EQ(app->currentLanguage, 4);
-  EXPECT_EQ(app->supportLanguageProfileLanguage, buildEditionCode() == 2 ? 3 : 0);
+  EXPECT_EQ(app->profile.profileLanguage, 4);
+  EXPECT_EQ(app->languages.currentLanguage, 4);
+  EXPECT_EQ(app->profile.supportLanguageProfileLanguage, buildEditionCode() == 2 ? 3 : 0);
 
   app->ReadWriteDSLanguageSetting(2, 1);  // restore
   EXPECT_EQ(
@@ -210,13 +210,13 @@ std::vector<std::string> listing(const std::string& root) {
 TEST_F(SettingsGlue, NoCatalogueEntryForTheSourceTouchesNoFile) {
   makeApp();
   std::vector<std::string> before = listing(tmp.str());
-  app->dsDatas.clear();
-  app->currentDSIndex = 0;
-  app->dsOldLanguage = 3;
+  app->catalogue.dsDatas.clear();
+  app->catalogue.currentDSIndex = 0;
+  app->languages.dsOldLanguage = 3;
   app->ReadWriteDSLanguageSetting(1, 1);
   app->ReadWriteDSLanguageSetting(2, 0);
-  EXPECT_EQ(app->dsOldLanguage, 3);
-  app->currentDSIndex = -1;
+  EXPECT_EQ(app->languages.dsOldLanguage, 3);
+  app->catalogue.currentDSIndex = -1;
   app->ReadWriteDSLanguageSetting(2, 1);
   EXPECT_EQ(listing(tmp.str()), before);
 }
