@@ -47,7 +47,7 @@
 
 class ImageView;            // the preview view (ui/)
 class CellInfo;             // one record of the page list (ui/)
-class MainWindowDelegates;  // the page list's and split view's data source and delegate (ui/)
+class MainWindowDelegates;  // the page list's and split view's data source and delegate (app/)
 class InterfaceResource;
 class SourceChooserTables;
 class ZvOutputLog;
@@ -73,7 +73,7 @@ enum FileFormatCode : std::int32_t {
   FILEFORMAT_PNG = 7,
 };
 
-// The TWAIN callback registered with the Data Source Manager (twain/TwainInit.cpp).
+// The TWAIN callback registered with the Data Source Manager (twain/AppDelegate+TwainInit.cpp).
 extern "C" TW_UINT16 TWAINCallback(pTW_IDENTITY pOrigin, pTW_IDENTITY pDest, TW_UINT32 DG,
                                    TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF pData);
 
@@ -81,7 +81,7 @@ class AppDelegate : public fb::ui::WindowDelegate {
  public:
   using Sender = fb::ui::Object*;
 
-  // ---- Application lifecycle (app/) ------------------------------------------------------
+  // ---- Application lifecycle (app/) -------------------------------------------------------
   // Construction: the debug log first, the edition code, the application icon, the TWAIN
   // session and the source list, the system's version numbers, the available languages.
   AppDelegate(const Paths& paths, fb::RunLoop& runLoop, fb::ui::Presenter& presenter);
@@ -112,20 +112,20 @@ class AppDelegate : public fb::ui::WindowDelegate {
   InterfaceResource& interfaceResource() { return *interface_; }
   ZvOutputLog* outputLog() const { return outputLog_.get(); }
 
-  // ---- Edition (app/) --------------------------------------------------------------------
+  // ---- Edition (app/) ---------------------------------------------------------------------
   // Text of `key` in `folder` (or the key itself when there is none or no entry).
   static std::string localizedText(const LanguageFolderRef& folder, const std::string& key);
 
-  // ---- About panel (app/About.cpp) -------------------------------------------------------
+  // ---- About panel (app/AppDelegate+About.cpp) --------------------------------------------
   void orderFrontStandardAboutPanel(Sender sender);
   // A modal message box with the two texts and the standard button.
   void input(const std::string& message, const std::string& defaultValue);
 
-  // ---- Data-source catalogue (twain/DataSourceCatalogue.cpp) -----------------------------
+  // ---- Data-source catalogue (twain/AppDelegate+DataSourceCatalogue.cpp) ------------------
   void SearchAllDS();
   void getTwiainDSInfo();
 
-  // ---- Source selection (twain/SourceSelection.cpp) --------------------------------------
+  // ---- Source selection (twain/AppDelegate+SourceSelection.cpp) ---------------------------
   TW_INT16 selectSpcificSource();
   TW_INT16 CheckIdentityWithScannerName(const std::string& name);
   TW_INT16 CheckIdentity(std::int32_t row);
@@ -134,10 +134,10 @@ class AppDelegate : public fb::ui::WindowDelegate {
   void doBtnOK(Sender sender);
   void doBtnCancel(Sender sender);
 
-  // ---- TWAIN session start (twain/TwainInit.cpp) -----------------------------------------
+  // ---- TWAIN session start (twain/AppDelegate+TwainInit.cpp) ------------------------------
   void TwainInit();
 
-  // ---- Acquisition control (twain/Acquisition.cpp) ---------------------------------------
+  // ---- Acquisition control (twain/AppDelegate+Acquisition.cpp) ----------------------------
   void xferReady(void* unused);
   void closeRequest(void* unused);
   void toolBarItemSetup(Sender sender);
@@ -147,14 +147,14 @@ class AppDelegate : public fb::ui::WindowDelegate {
   TW_INT16 setupUI();
   TW_INT16 nonUI();
 
-  // ---- Memory and file transfer (twain/MemoryTransfer.cpp, twain/FileTransfer.cpp) -------
+  // ---- Memory and file transfer (twain/AppDelegate+MemoryTransfer.cpp, +FileTransfer.cpp) ---
   void completeMemoryXfer();
   std::uint64_t get_free_memory();
   void checkmemoryEnough();
   void followSavedBatchFile(const std::string& saved);
   void completeFileXfer();
 
-  // ---- Save dispatcher and alerts (output/SaveDispatcher.cpp) ----------------------------
+  // ---- Save dispatcher and alerts (output/AppDelegate+SaveDispatcher.cpp) -----------------
   std::int32_t saveXferDatatoMedia(fb::image::Bitmap& page, fb::image::Image& orgImage,
                                    std::uint8_t* tmppDst1, double xRes, double yRes,
                                    const TW_IMAGEINFO& imageInfomation,
@@ -165,7 +165,7 @@ class AppDelegate : public fb::ui::WindowDelegate {
   void showNoEnoughDiskSpaceMessage();
   std::int32_t checkFreeDiskSpace(std::int64_t bytes, const std::string& volumePath);
 
-  // ---- Searchable PDF (output/AppDelegate+SearchablePdf.cpp) -----------------------------
+  // ---- Searchable PDF (output/AppDelegate+SearchablePdf.cpp) ------------------------------
   // Options > Others > Searchable PDF: switches profileSearchablePDF and its check mark.
   void searchablePDF(Sender sender);
   // Hands a saved page's picture to text recognition in the interface language; `joined`
@@ -190,7 +190,7 @@ class AppDelegate : public fb::ui::WindowDelegate {
   // Pages handed to recognition and not yet joined.
   std::size_t pagesBeingRecognised() const;
 
-  // ---- Settings and languages (settings/, l10n/) -----------------------------------------
+  // ---- Settings and languages (settings/, l10n/) ------------------------------------------
   void ReadDefaultScannerName();
   void ReadUISettingForLastLanguage();
   void ReadUISetting();
@@ -209,7 +209,7 @@ class AppDelegate : public fb::ui::WindowDelegate {
   void addOtherOptionsItemtoMenu(const LanguageFolderRef& folder);
   void initialApplicationUserInterface();
 
-  // ---- settings/ and l10n/ ---------------------------------------------------------------
+  // ---- settings/ and l10n/ ----------------------------------------------------------------------
   // The save-folder text (settings/AppDelegate+SaveFolder.cpp).
   // Scan start, after profileFolderName took the field's text: sets saveImageName and
   // createFolerprofileFolderName; creates the folder when the text ends in "/".
@@ -225,7 +225,7 @@ class AppDelegate : public fb::ui::WindowDelegate {
   // The key of this user's settings with the chosen model: login name + "/" + model.
   std::string profileEntryKey() const;
 
-  // ---- Page list, preview and commands (ui/) ---------------------------------------------
+  // ---- Page list, preview and commands (ui/) ----------------------------------------------
   void GetImageFromImageFolder();
   // The preview-only page: whether it is listed last (entry and record), and its leaving the
   // page list, with its record, when a saved page or the next preview page takes its place

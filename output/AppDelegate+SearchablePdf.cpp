@@ -10,7 +10,7 @@
 #include "ocr/PageImage.h"
 #include "ocr/RecognitionLanguage.h"
 #include "ocr/RecognitionQueue.h"
-#include "output/AppOutputServices.h"
+#include "output/AppDelegate+OutputServices.h"
 #include "output/FileWrite.h"
 #include "output/MetadataRewrite.h"
 #include "output/PdfAssembly.h"

@@ -4,7 +4,7 @@
 #include "app/AppDelegate.h"
 #include "app/Globals.h"
 #include "log/Log.h"
-#include "output/AppOutputServices.h"
+#include "output/AppDelegate+OutputServices.h"
 #include "output/RasterEncoder.h"
 #include "twain/SourceSelection.h"
 #include "ui/CellInfo.h"

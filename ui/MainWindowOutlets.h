@@ -66,7 +66,7 @@ struct MainWindowOutlets {
   // the preview class is there is previewView.
   ImageView* mImageView = nullptr;
   fb::ui::View* previewView = nullptr;
-  // Set by the main window's classes (ui/MainWindowClasses.h) when they connect the page list
+  // Set by the main window's classes (app/MainWindowClasses.h) when they connect the page list
   // and the split view to this object.
   std::shared_ptr<MainWindowDelegates> mainWindowDelegates;
 };

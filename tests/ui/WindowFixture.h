@@ -10,11 +10,11 @@
 
 #include "app/AppFixture.h"
 #include "app/InterfaceResource.h"
+#include "app/MainWindowClasses.h"
 #include "platform/graphics/RecordingContext.h"
 #include "ui/CellInfo.h"
 #include "ui/CustomCell.h"
 #include "ui/ImageView.h"
-#include "ui/MainWindowClasses.h"
 #include "ui/PageFiles.h"
 
 namespace windowtest {

@@ -12,6 +12,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/Globals.h"
+#include "app/MainWindowClasses.h"
 #include "app/Paths.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/PropertyList.h"
@@ -21,7 +22,6 @@
 #include "platform/ui/HeadlessPresenter.h"
 #include "support/TempDir.h"
 #include "twain/TWAINHandler.h"
-#include "ui/MainWindowClasses.h"
 
 namespace {
 

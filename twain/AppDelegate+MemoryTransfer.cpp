@@ -15,7 +15,7 @@
 #include "app/EditionTable.h"
 #include "app/Globals.h"
 #include "log/Log.h"
-#include "output/AppOutputServices.h"
+#include "output/AppDelegate+OutputServices.h"
 #include "output/ExceptionReport.h"
 #include "output/FileWrite.h"
 #include "output/MetadataRewrite.h"

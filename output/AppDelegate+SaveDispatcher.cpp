@@ -9,7 +9,7 @@
 #include "app/AppDelegate.h"
 #include "app/Globals.h"
 #include "log/Log.h"
-#include "output/AppOutputServices.h"
+#include "output/AppDelegate+OutputServices.h"
 #include "output/BmpWriter.h"
 #include "output/FileWrite.h"
 #include "output/MetadataRewrite.h"

@@ -1,10 +1,10 @@
-#include "ui/MainWindowClasses.h"
+#include "app/MainWindowClasses.h"
 
 #include "app/AppDelegate.h"
 #include "app/InterfaceResource.h"
+#include "app/MainWindowDelegates.h"
 #include "ui/CustomCell.h"
 #include "ui/ImageView.h"
-#include "ui/MainWindowDelegates.h"
 #include "ui/SaveFolderTextField.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "output/AppOutputServices.h"
+#include "output/AppDelegate+OutputServices.h"
 
 #include "app/AppDelegate.h"
 #include "app/Globals.h"
