@@ -2,8 +2,8 @@
 // (none: the program ends; one: taken; several: the select-source window), then the main
 // window is finished and shown.
 #include "app/AppDelegate.h"
-#include "app/EditionTable.h"
 #include "log/Log.h"
+#include "product/EditionTable.h"
 #include "twain/SourceSelection.h"
 
 namespace {

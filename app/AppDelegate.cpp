@@ -1,8 +1,6 @@
 // Construction, will-finish-launching, the main window's closing and termination.
 #include "app/AppDelegate.h"
 
-#include "app/BuildEdition.h"
-#include "app/EditionTable.h"
 #include "app/InterfaceResource.h"
 #include "app/OsVersion.h"
 #include "app/ScratchFolder.h"
@@ -11,6 +9,8 @@
 #include "platform/foundation/Console.h"
 #include "platform/foundation/LanguageFolder.h"
 #include "platform/twain/DataSourceManager.h"
+#include "product/BuildEdition.h"
+#include "product/EditionTable.h"
 #include "twain/SourceSelection.h"
 #include "twain/TWAINHandler.h"
 

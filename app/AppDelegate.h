@@ -22,7 +22,6 @@
 
 #include "app/Globals.h"
 #include "app/OsVersion.h"
-#include "app/Paths.h"
 #include "l10n/LanguageCatalogue.h"
 #include "l10n/LanguageState.h"
 #include "output/OutputState.h"
@@ -38,6 +37,7 @@
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
+#include "product/Paths.h"
 #include "settings/ProfileSettings.h"
 #include "twain/CatalogueState.h"
 #include "twain/DataSourceCatalogue.h"

@@ -1,7 +1,7 @@
 #include "app/InterfaceResource.h"
 
 #include "app/AppDelegate.h"
-#include "app/EditionTable.h"
+#include "product/EditionTable.h"
 #include "twain/SourceSelection.h"
 
 namespace {

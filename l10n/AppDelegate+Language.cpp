@@ -5,12 +5,12 @@
 #include <string>
 
 #include "app/AppDelegate.h"
-#include "app/EditionTable.h"
 #include "l10n/AvailableLanguages.h"
 #include "l10n/LanguageDetection.h"
 #include "l10n/LoadLanguageFolder.h"
 #include "log/Log.h"
 #include "platform/foundation/PreferredLanguages.h"
+#include "product/EditionTable.h"
 
 namespace {
 

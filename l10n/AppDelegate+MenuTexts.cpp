@@ -5,11 +5,11 @@
 #include <string>
 
 #include "app/AppDelegate.h"
-#include "app/EditionTable.h"
 #include "app/InterfaceResource.h"
 #include "l10n/LanguageDetection.h"
 #include "l10n/LoadLanguageFolder.h"
 #include "log/Log.h"
+#include "product/EditionTable.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The data source's language file of the application object (see settings/DSLanguageFile.h).
 
 #include "app/AppDelegate.h"
-#include "app/EditionTable.h"
 #include "l10n/LanguageCatalogue.h"
 #include "log/Log.h"
+#include "product/EditionTable.h"
 #include "settings/DSLanguageFile.h"
 
 void AppDelegate::ReadWriteDSLanguageSetting(std::int32_t direction, std::int32_t orgLanaguage) {

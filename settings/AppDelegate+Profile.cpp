@@ -2,10 +2,10 @@
 // termination, read into and written from its settings struct (profile::ProfileState).
 
 #include "app/AppDelegate.h"
-#include "app/EditionTable.h"
 #include "log/Log.h"
 #include "platform/foundation/UserInfo.h"
 #include "platform/foundation/UserSettingsFile.h"
+#include "product/EditionTable.h"
 #include "settings/ProfileSettings.h"
 #include "settings/SaveFolder.h"
 

@@ -12,7 +12,6 @@
 #include <string>
 
 #include "app/AppDelegate.h"
-#include "app/EditionTable.h"
 #include "app/Globals.h"
 #include "log/Log.h"
 #include "output/AppDelegate+OutputServices.h"
@@ -25,6 +24,7 @@
 #include "platform/foundation/Console.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/sysinfo/SysInfo.h"
+#include "product/EditionTable.h"
 #include "twain/MemoryTransfer.h"
 #include "twain/TWAINHandler.h"
 

@@ -1,8 +1,8 @@
 // The toolbar and File menu commands that are not scanning: the save toggle, the format list,
 // the folder choice, the show-in-folder option, quitting and the eyedropper pointer.
 #include "app/AppDelegate.h"
-#include "app/EditionTable.h"
 #include "log/Log.h"
+#include "product/EditionTable.h"
 #include "ui/FolderPanelStart.h"
 #include "ui/ImageView.h"
 #include "ui/WindowLayout.h"

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/Paths.h"
 #include "output/OutputServices.h"
+#include "product/Paths.h"
 
 namespace fbbench {
 

@@ -13,11 +13,11 @@
 
 #include "app/AppDelegate.h"
 #include "app/Globals.h"
-#include "app/Paths.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/runloop/HeadlessRunLoop.h"
 #include "platform/twain/DataSourceManager.h"
 #include "platform/ui/HeadlessPresenter.h"
+#include "product/Paths.h"
 #include "support/TempDir.h"
 #include "twain/TWAINHandler.h"
 

@@ -7,12 +7,12 @@
 #include <chrono>
 
 #include "AppFixture.h"
-#include "app/BuildEdition.h"
-#include "app/EditionTable.h"
 #include "app/InterfaceResource.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Console.h"
 #include "platform/twain/PascalString.h"
+#include "product/BuildEdition.h"
+#include "product/EditionTable.h"
 
 namespace apptest {
 namespace {

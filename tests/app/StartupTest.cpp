@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "AppFixture.h"
-#include "app/EditionTable.h"
 #include "platform/foundation/LanguageFolder.h"
 #include "platform/foundation/UserInfo.h"
+#include "product/EditionTable.h"
 
 namespace apptest {
 namespace {

@@ -13,9 +13,9 @@
 #include <string>
 
 #include "app/AppDelegate.h"
-#include "app/Paths.h"
 #include "platform/runloop/HeadlessRunLoop.h"
 #include "platform/ui/HeadlessPresenter.h"
+#include "product/Paths.h"
 #include "support/TempDir.h"
 
 namespace fbtest {

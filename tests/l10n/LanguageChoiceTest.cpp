@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/BuildEdition.h"
 #include "l10n/AppFixture.h"
 #include "l10n/LanguageCatalogue.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/PropertyList.h"
+#include "product/BuildEdition.h"
 
 namespace {
 

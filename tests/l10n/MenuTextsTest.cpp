@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/BuildEdition.h"
-#include "app/EditionTable.h"
 #include "l10n/AppFixture.h"
 #include "l10n/LanguageCatalogue.h"
+#include "product/BuildEdition.h"
+#include "product/EditionTable.h"
 
 namespace {
 

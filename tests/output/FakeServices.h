@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Paths.h"
 #include "output/OutputServices.h"
+#include "product/Paths.h"
 
 namespace fbtest {
 

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/BuildEdition.h"
 #include "l10n/AppFixture.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserInfo.h"
+#include "product/BuildEdition.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // and the save-folder field.
 #include <gtest/gtest.h>
 
-#include "app/EditionTable.h"
+#include "product/EditionTable.h"
 #include "ui/SaveFolderTextField.h"
 #include "ui/WindowFixture.h"
 #include "ui/WindowLayout.h"
