@@ -22,8 +22,9 @@ std::string text(const LanguageFolderRef& folder, const std::string& key) {
 void followEnabled(fb::ui::ToolbarItem* source, fb::ui::MenuItem* twin) {
   if (!source || !twin) return;
   twin->setEnabled(source->isEnabled());
-  source->addListener([twin](fb::ui::Object& o, std::string_view property) {
-    if (property == "enabled") twin->setEnabled(static_cast<fb::ui::ToolbarItem&>(o).isEnabled());
+  source->addListener([twin](fb::ui::Object& o, fb::ui::Property property) {
+    if (property == fb::ui::Property::enabled)
+      twin->setEnabled(static_cast<fb::ui::ToolbarItem&>(o).isEnabled());
   });
 }
 

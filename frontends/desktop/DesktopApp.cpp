@@ -65,8 +65,8 @@ void DesktopApp::bind(AppDelegate& app) {
   presenter_->useInterfaceLanguageForQt();
   if (app.outlets.fileMenuSave)
     languageListener_ =
-        ModelListener(*app.outlets.fileMenuSave, [this](fb::ui::Object&, std::string_view p) {
-          if (p == "title") presenter_->useInterfaceLanguageForQt();
+        ModelListener(*app.outlets.fileMenuSave, [this](fb::ui::Object&, fb::ui::Property p) {
+          if (p == fb::ui::Property::title) presenter_->useInterfaceLanguageForQt();
         });
   main_ = std::make_unique<MainWindow>(app, app.interfaceResource().mainMenu());
   chooser_ = std::make_unique<SelectSourceDialog>(SelectSourceParts{

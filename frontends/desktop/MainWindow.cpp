@@ -65,24 +65,25 @@ MainWindow::MainWindow(AppDelegate& app, fb::ui::Menu& mainMenu)
   toolbar_ = std::make_unique<ToolbarBinding>(*app_.outlets.feederBenchToolbar, *bar);
   buildPanes();
 
-  listeners_.emplace_back(window_, [this](fb::ui::Object&, std::string_view) { syncWindow(); });
+  listeners_.emplace_back(window_, [this](fb::ui::Object&, fb::ui::Property) { syncWindow(); });
   if (app_.outlets.feederBenchSplitView)
     listeners_.emplace_back(*app_.outlets.feederBenchSplitView,
-                            [this](fb::ui::Object&, std::string_view property) {
-                              if (property == "dividerPosition") syncDivider();
+                            [this](fb::ui::Object&, fb::ui::Property property) {
+                              if (property == fb::ui::Property::dividerPosition) syncDivider();
                             });
   if (app_.outlets.showImageScrollView)
     listeners_.emplace_back(*app_.outlets.showImageScrollView,
-                            [this](fb::ui::Object&, std::string_view) { syncScrollers(); });
+                            [this](fb::ui::Object&, fb::ui::Property) { syncScrollers(); });
   if (app_.outlets.thumbnailView)
     listeners_.emplace_back(*app_.outlets.thumbnailView,
-                            [this](fb::ui::Object&, std::string_view) { syncScrollers(); });
+                            [this](fb::ui::Object&, fb::ui::Property) { syncScrollers(); });
   if (app_.outlets.feederBenchToolbar_Scan)
-    listeners_.emplace_back(
-        *app_.outlets.feederBenchToolbar_Scan, [this](fb::ui::Object&, std::string_view property) {
-          if (property == "enabled" && app_.outlets.feederBenchToolbar_Scan->isEnabled())
-            showProgress({});
-        });
+    listeners_.emplace_back(*app_.outlets.feederBenchToolbar_Scan,
+                            [this](fb::ui::Object&, fb::ui::Property property) {
+                              if (property == fb::ui::Property::enabled &&
+                                  app_.outlets.feederBenchToolbar_Scan->isEnabled())
+                                showProgress({});
+                            });
   lastOrigin_ = window_.frame().origin;
   lastContentSize_ =
       QSize(rounded(window_.contentSize().width), rounded(window_.contentSize().height));

@@ -210,7 +210,8 @@ TEST_F(FileMenu, TheSaveFolderFieldTakesAnyTextAndSendsNothing) {
   int actions = 0;
   field->setAction([&](fb::ui::Object*) { ++actions; });
   std::vector<std::string> changes;
-  field->addListener([&](fb::ui::Object&, std::string_view p) { changes.emplace_back(p); });
+  field->addListener(
+      [&](fb::ui::Object&, fb::ui::Property p) { changes.emplace_back(fb::ui::propertyName(p)); });
   for (const std::string text : {"", "/no/such/folder/Name", "relative", "/tmp/x\n;rm"}) {
     field->userType(text);
     EXPECT_EQ(field->stringValue(), text);
