@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "l10n/AppFixture.h"
 #include "l10n/LanguageCatalogue.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/PropertyList.h"
 #include "product/BuildEdition.h"
+#include "support/AppFixture.h"
 
 namespace {
 
@@ -24,9 +24,11 @@ bool isEdition2() {
 
 class LanguageChoice : public fbtest::AppFixture {
  protected:
+  LanguageChoice() : AppFixture(Tables::none) {}
   std::string dsFile;
 
   void SetUp() override {
+    AppFixture::SetUp();
     for (const auto& row : l10n::languageCatalogue()) {
       std::string name(row.displayName);
       installLanguage(std::string(row.folder), {{"Scan", "Scan in " + name},
@@ -39,13 +41,15 @@ class LanguageChoice : public fbtest::AppFixture {
     }
   }
   void start() {
-    makeApp();
+    construct();
     dsFile = addDataSource();
     ASSERT_TRUE(fb::plist::writeDictionaryFile(
         dsFile, {{"Default", Dictionary{{"Language", 0}, {"Resolution", 300}}}}));
-    app->initialApplicationUserInterface();
+    app_->initialApplicationUserInterface();
   }
-  fb::ui::Menu& languageMenu() { return *app->outlets.fileMenuLanguage->itemAtIndex(0)->submenu(); }
+  fb::ui::Menu& languageMenu() {
+    return *app_->outlets.fileMenuLanguage->itemAtIndex(0)->submenu();
+  }
   fb::ui::MenuItem* languageItem(const std::string& name) {
     return languageMenu().itemWithTitle(name);
   }
@@ -65,7 +69,7 @@ class LanguageChoice : public fbtest::AppFixture {
 TEST_F(LanguageChoice, AvailableListFollowsTheEdition) {
   start();
   std::vector<std::string> names;
-  for (const auto& r : app->languages.availableLanguage) names.push_back(r.displayName);
+  for (const auto& r : app_->languages.availableLanguage) names.push_back(r.displayName);
   if (isEdition2()) {
     EXPECT_EQ(names, (std::vector<std::string>{"English", "繁體中文", "简体中文", "한국어",
                                                "Deutsch", "Français", "Español", "Italiano",
@@ -74,26 +78,26 @@ TEST_F(LanguageChoice, AvailableListFollowsTheEdition) {
     ASSERT_EQ(names.size(), 27u);
     EXPECT_EQ(names[21], "Norsk");
   }
-  EXPECT_EQ(app->languages.availableCount, static_cast<std::int32_t>(names.size()));
+  EXPECT_EQ(app_->languages.availableCount, static_cast<std::int32_t>(names.size()));
 }
 
 TEST_F(LanguageChoice, ChoosingItalianoAppliesItEverywhere) {
   start();
-  app->profile.supportLanguageProfileLanguage = 0;
-  app->languages.supportLanguageCurrentLanguage = 0;
+  app_->profile.supportLanguageProfileLanguage = 0;
+  app_->languages.supportLanguageCurrentLanguage = 0;
   fb::ui::MenuItem* italiano = languageItem("Italiano");
   ASSERT_NE(italiano, nullptr);
   italiano->activate();
 
-  EXPECT_EQ(app->profile.profileLanguage, 8);
-  EXPECT_EQ(app->languages.currentLanguage, 8);
+  EXPECT_EQ(app_->profile.profileLanguage, 8);
+  EXPECT_EQ(app_->languages.currentLanguage, 8);
   std::int32_t expectedPosition = isEdition2() ? 7 : 0;  // positions only with a list
-  EXPECT_EQ(app->profile.supportLanguageProfileLanguage, expectedPosition);
-  EXPECT_EQ(app->languages.supportLanguageCurrentLanguage, expectedPosition);
-  EXPECT_EQ(app->outlets.feederBenchToolbar_Scan->label(), "Scan in Italiano");
-  EXPECT_EQ(app->outlets.feederBenchToolbar_FitPage->toolTip(), "Fit in Italiano");
-  EXPECT_EQ(app->outlets.fileMenuLanguage->numberOfItems(), 2);
-  EXPECT_EQ(app->outlets.fileMenuLanguage->itemAtIndex(0)->title(), "Language of Italiano");
+  EXPECT_EQ(app_->profile.supportLanguageProfileLanguage, expectedPosition);
+  EXPECT_EQ(app_->languages.supportLanguageCurrentLanguage, expectedPosition);
+  EXPECT_EQ(app_->outlets.feederBenchToolbar_Scan->label(), "Scan in Italiano");
+  EXPECT_EQ(app_->outlets.feederBenchToolbar_FitPage->toolTip(), "Fit in Italiano");
+  EXPECT_EQ(app_->outlets.fileMenuLanguage->numberOfItems(), 2);
+  EXPECT_EQ(app_->outlets.fileMenuLanguage->itemAtIndex(0)->title(), "Language of Italiano");
   EXPECT_EQ(checkedNames(), std::vector<std::string>{"Italiano"});
   EXPECT_EQ(AppDelegate::localizedText(gAlertLangBundle, "Scan"), "Scan in Italiano");
   // The data source speaks it too, and keeps its other settings.
@@ -110,13 +114,13 @@ TEST_F(LanguageChoice, ChoosingTheCheckedLanguageAgainRebuildsAndRewrites) {
   ASSERT_TRUE(fb::plist::writeDictionaryFile(dsFile, {{"Default", Dictionary{{"Language", 2}}}}));
   // Held, so that the rebuilt menu cannot take the old one's address.
   std::shared_ptr<fb::ui::Menu> oldMenu =
-      app->outlets.fileMenuLanguage->itemAtIndex(0)->submenuPtr();
-  app->outlets.feederBenchToolbar_Scan->setLabel("changed by hand");
+      app_->outlets.fileMenuLanguage->itemAtIndex(0)->submenuPtr();
+  app_->outlets.feederBenchToolbar_Scan->setLabel("changed by hand");
 
   languageItem("Deutsch")->activate();
   EXPECT_NE(&languageMenu(), oldMenu.get());
   EXPECT_EQ(checkedNames(), std::vector<std::string>{"Deutsch"});
-  EXPECT_EQ(app->outlets.feederBenchToolbar_Scan->label(), "Scan in Deutsch");
+  EXPECT_EQ(app_->outlets.feederBenchToolbar_Scan->label(), "Scan in Deutsch");
   EXPECT_EQ(dsLanguage(), 5);
 }
 
@@ -125,11 +129,11 @@ TEST_F(LanguageChoice, MissingFolderChangesTheNumbersButNotTheLabels) {
   languageItem("Deutsch")->activate();
   std::filesystem::remove_all(resources() + "/fr.lproj");
   languageItem("Français")->activate();
-  EXPECT_EQ(app->profile.profileLanguage, 6);
-  EXPECT_EQ(app->outlets.feederBenchToolbar_Scan->label(), "Scan in Deutsch");
+  EXPECT_EQ(app_->profile.profileLanguage, 6);
+  EXPECT_EQ(app_->outlets.feederBenchToolbar_Scan->label(), "Scan in Deutsch");
   // The Options menu and the tips are rebuilt without a folder: their keys show.
-  EXPECT_EQ(app->outlets.fileMenuLanguage->itemAtIndex(0)->title(), "Language");
-  EXPECT_EQ(app->outlets.feederBenchToolbar_FitPage->toolTip(), "FitPage");
+  EXPECT_EQ(app_->outlets.fileMenuLanguage->itemAtIndex(0)->title(), "Language");
+  EXPECT_EQ(app_->outlets.feederBenchToolbar_FitPage->toolTip(), "FitPage");
   EXPECT_EQ(checkedNames(), std::vector<std::string>{"Français"});
   EXPECT_EQ(dsLanguage(), 6);
 }
@@ -144,11 +148,11 @@ class Detection : public LanguageChoice, public testing::WithParamInterface<Dete
 
 TEST_P(Detection, FirstPreferredLanguageRestrictedByTheEdition) {
   fbtest::ScopedEnv env("LANGUAGE", GetParam().locale);
-  makeApp();
-  app->languages.currentOSLanguage = 0;
+  construct();
+  app_->languages.currentOSLanguage = 0;
   std::int32_t expected = isEdition2() ? GetParam().edition2 : GetParam().otherEditions;
-  EXPECT_EQ(app->setFirstUILanguage(2), expected);
-  EXPECT_EQ(app->languages.currentOSLanguage, expected);
+  EXPECT_EQ(app_->setFirstUILanguage(2), expected);
+  EXPECT_EQ(app_->languages.currentOSLanguage, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, Detection,
@@ -160,33 +164,33 @@ INSTANTIATE_TEST_SUITE_P(Locales, Detection,
 
 TEST_F(LanguageChoice, NoMatchingPrefixKeepsTheDetectedLanguage) {
   fbtest::ScopedEnv env("LANGUAGE", "nb_NO");
-  makeApp();
-  app->languages.currentOSLanguage = 4;
-  EXPECT_EQ(app->setFirstUILanguage(2), 4);
+  construct();
+  app_->languages.currentOSLanguage = 4;
+  EXPECT_EQ(app_->setFirstUILanguage(2), 4);
 }
 
 TEST_F(LanguageChoice, LoadingModeGivesTheSelectSourceWindowItsTexts) {
-  makeApp();
-  app->profile.profileLanguage = 5;
-  app->languages.currentOSLanguage = 7;
-  EXPECT_EQ(app->setFirstUILanguage(1), 7);  // no detection
-  EXPECT_EQ(app->outlets.twainSelectSourceWindow->title(), "Select in Deutsch");
-  EXPECT_EQ(app->outlets.twainSelectSourceScannerType->stringValue(), "Model in Deutsch");
-  EXPECT_EQ(app->outlets.twainSelectSourceOK->title(), "OK in Deutsch");
-  EXPECT_EQ(app->outlets.twainSelectSourceCancel->title(), "Cancel in Deutsch");
-  EXPECT_EQ(AppDelegate::localizedText(app->languages.osLangBundle, "Scan"), "Scan in Deutsch");
+  construct();
+  app_->profile.profileLanguage = 5;
+  app_->languages.currentOSLanguage = 7;
+  EXPECT_EQ(app_->setFirstUILanguage(1), 7);  // no detection
+  EXPECT_EQ(app_->outlets.twainSelectSourceWindow->title(), "Select in Deutsch");
+  EXPECT_EQ(app_->outlets.twainSelectSourceScannerType->stringValue(), "Model in Deutsch");
+  EXPECT_EQ(app_->outlets.twainSelectSourceOK->title(), "OK in Deutsch");
+  EXPECT_EQ(app_->outlets.twainSelectSourceCancel->title(), "Cancel in Deutsch");
+  EXPECT_EQ(AppDelegate::localizedText(app_->languages.osLangBundle, "Scan"), "Scan in Deutsch");
 
   // A language whose folder is missing leaves the start-up folder as it was.
   std::filesystem::remove_all(resources() + "/it.lproj");
-  app->profile.profileLanguage = 8;
-  app->setFirstUILanguage(1);
-  EXPECT_EQ(AppDelegate::localizedText(app->languages.osLangBundle, "Scan"), "Scan in Deutsch");
+  app_->profile.profileLanguage = 8;
+  app_->setFirstUILanguage(1);
+  EXPECT_EQ(AppDelegate::localizedText(app_->languages.osLangBundle, "Scan"), "Scan in Deutsch");
 }
 
 TEST_F(LanguageChoice, AvailableListIsLogged) {
   enableDebugLog();
   fb::ConsoleCapture console;
-  makeApp();
+  construct();
   EXPECT_TRUE(console.contains("Language resource Path : " + resources() + "/en.lproj"));
   EXPECT_TRUE(console.contains("Language Data : 8, it.lproj, Italiano"));
 }

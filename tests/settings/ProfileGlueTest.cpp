@@ -1,5 +1,5 @@
 // The application object's settings: profile loads and save, the save-folder text and the data
-// source's language file, on temporary paths.
+// source's language file, on temporary paths_.
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <vector>
 
-#include "l10n/AppFixture.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserInfo.h"
 #include "product/BuildEdition.h"
+#include "support/AppFixture.h"
 
 namespace {
 
@@ -19,7 +19,8 @@ using fb::plist::Dictionary;
 
 class SettingsGlue : public fbtest::AppFixture {
  protected:
-  std::string profile() const { return paths.profileFile(); }
+  SettingsGlue() : AppFixture(Tables::none) {}
+  std::string profile() const { return paths_.profileFile(); }
   std::string key() const { return fb::loginName() + "/FS 300"; }
   Dictionary readProfile() {
     return fb::plist::readDictionaryFile(profile()).value_or(Dictionary{});
@@ -27,9 +28,9 @@ class SettingsGlue : public fbtest::AppFixture {
 };
 
 TEST_F(SettingsGlue, EntryKeyIsLoginNameAndChosenModel) {
-  makeApp();
-  app->catalogue.currentProductName = "FS 300";
-  EXPECT_EQ(app->profileEntryKey(), key());
+  construct();
+  app_->catalogue.currentProductName = "FS 300";
+  EXPECT_EQ(app_->profileEntryKey(), key());
 }
 
 TEST_F(SettingsGlue, StartUpLoadsThenTerminationSavesTheFieldText) {
@@ -42,23 +43,23 @@ TEST_F(SettingsGlue, StartUpLoadsThenTerminationSavesTheFieldText) {
                                      {"ShowInFinder", 1},
                                      {"Mine", 4}}},
                   {"bob/FS 300", Dictionary{{"SavePath", "/home/bob"}}}}));
-  makeApp();
-  app->ReadDefaultScannerName();
-  EXPECT_EQ(app->profile.scannerName, "FS 300");
-  app->ReadUISettingForLastLanguage();
-  EXPECT_EQ(app->profile.profileLanguage, 5);
-  app->catalogue.currentProductName = "FS 300";
-  app->ReadUISetting();
-  EXPECT_TRUE(app->profile.SelectFolderAutoDetectFlag);
-  EXPECT_EQ(app->profile.profileFolderName, "/home/x/Scans/Batch");
-  EXPECT_EQ(app->profile.profileFileformatSelect, 0);  // 9 names no format
-  EXPECT_EQ(app->profile.profileShowInFinder, 1);
-  ASSERT_TRUE(app->profile.dictCurrentFolder);
+  construct();
+  app_->ReadDefaultScannerName();
+  EXPECT_EQ(app_->profile.scannerName, "FS 300");
+  app_->ReadUISettingForLastLanguage();
+  EXPECT_EQ(app_->profile.profileLanguage, 5);
+  app_->catalogue.currentProductName = "FS 300";
+  app_->ReadUISetting();
+  EXPECT_TRUE(app_->profile.SelectFolderAutoDetectFlag);
+  EXPECT_EQ(app_->profile.profileFolderName, "/home/x/Scans/Batch");
+  EXPECT_EQ(app_->profile.profileFileformatSelect, 0);  // 9 names no format
+  EXPECT_EQ(app_->profile.profileShowInFinder, 1);
+  ASSERT_TRUE(app_->profile.dictCurrentFolder);
 
-  app->outlets.currentSaveFolder->setStringValue("/Users/alice/Scans/");
-  app->profile.profileLanguage = 2;
-  app->SaveUISetting();
-  EXPECT_EQ(app->profile.profileFolderName, "/Users/alice/Scans/Image");
+  app_->outlets.currentSaveFolder->setStringValue("/Users/alice/Scans/");
+  app_->profile.profileLanguage = 2;
+  app_->SaveUISetting();
+  EXPECT_EQ(app_->profile.profileFolderName, "/Users/alice/Scans/Image");
   Dictionary root = readProfile();
   EXPECT_EQ(fb::plist::stringFor(root, "Unknown"), "kept");
   EXPECT_EQ(fb::plist::integerFor(root, "Language"), 2);
@@ -84,21 +85,21 @@ class FirstRun : public SettingsGlue, public testing::WithParamInterface<FirstRu
 
 TEST_P(FirstRun, DetectsTheLanguageAndTakesTheEditionsDefaults) {
   fbtest::ScopedEnv env("LANGUAGE", GetParam().locale);
-  makeApp();
-  app->ReadDefaultScannerName();
-  app->ReadUISettingForLastLanguage();
-  app->catalogue.currentProductName = "FS 300";
-  app->ReadUISetting();
-  EXPECT_EQ(app->profile.scannerName, "");
-  EXPECT_FALSE(app->profile.dictCurrentFolder);
-  EXPECT_EQ(app->profile.profileShowInFinder, 0);
+  construct();
+  app_->ReadDefaultScannerName();
+  app_->ReadUISettingForLastLanguage();
+  app_->catalogue.currentProductName = "FS 300";
+  app_->ReadUISetting();
+  EXPECT_EQ(app_->profile.scannerName, "");
+  EXPECT_FALSE(app_->profile.dictCurrentFolder);
+  EXPECT_EQ(app_->profile.profileShowInFinder, 0);
   if (buildEditionCode() == 2) {
-    EXPECT_EQ(app->profile.profileFileformatSelect, 0);
-    EXPECT_EQ(app->profile.profileLanguage, GetParam().language2);
-    EXPECT_EQ(app->profile.supportLanguageProfileLanguage, GetParam().position2);
+    EXPECT_EQ(app_->profile.profileFileformatSelect, 0);
+    EXPECT_EQ(app_->profile.profileLanguage, GetParam().language2);
+    EXPECT_EQ(app_->profile.supportLanguageProfileLanguage, GetParam().position2);
   } else {
-    EXPECT_EQ(app->profile.profileFileformatSelect, 1);
-    EXPECT_EQ(app->profile.profileLanguage, GetParam().language1);
+    EXPECT_EQ(app_->profile.profileFileformatSelect, 1);
+    EXPECT_EQ(app_->profile.profileLanguage, GetParam().language1);
   }
 }
 
@@ -111,45 +112,46 @@ INSTANTIATE_TEST_SUITE_P(Locales, FirstRun,
 TEST_F(SettingsGlue, FileWithoutThisUsersEntryKeepsFormatZero) {
   ASSERT_TRUE(fb::plist::writeDictionaryFile(
       profile(), {{"Language", 4}, {"bob/FS 300", Dictionary{{"FileFormat", 3}}}}));
-  makeApp();
-  app->ReadUISettingForLastLanguage();
-  app->catalogue.currentProductName = "FS 300";
-  app->ReadUISetting();
-  EXPECT_EQ(app->profile.profileFileformatSelect, 0);  // in every edition, JPEG-first ones included
-  EXPECT_EQ(app->profile.profileLanguage, 4);
-  EXPECT_FALSE(app->profile.dictCurrentFolder);
+  construct();
+  app_->ReadUISettingForLastLanguage();
+  app_->catalogue.currentProductName = "FS 300";
+  app_->ReadUISetting();
+  EXPECT_EQ(app_->profile.profileFileformatSelect,
+            0);  // in every edition, JPEG-first ones included
+  EXPECT_EQ(app_->profile.profileLanguage, 4);
+  EXPECT_FALSE(app_->profile.dictCurrentFolder);
 }
 
 TEST_F(SettingsGlue, SaveFolderTextAroundAScanAndAFolderChoice) {
-  makeApp();
-  std::string scans = tmp.str() + "/Scans/";
-  app->profile.profileFolderName = scans;
+  construct();
+  std::string scans = root_.str() + "/Scans/";
+  app_->profile.profileFolderName = scans;
   fb::ConsoleCapture console;
-  app->splitSaveFolderAtScanStart();
-  EXPECT_EQ(app->output.saveImageName, "Image");
-  EXPECT_EQ(app->output.createFolerprofileFolderName, scans);
+  app_->splitSaveFolderAtScanStart();
+  EXPECT_EQ(app_->output.saveImageName, "Image");
+  EXPECT_EQ(app_->output.createFolerprofileFolderName, scans);
   EXPECT_TRUE(std::filesystem::is_directory(scans));
   EXPECT_TRUE(console.contains("Success!"));
 
-  app->outlets.currentSaveFolder->setStringValue(tmp.str() + "/Scans/Invoice");
-  app->refreshSaveImageName();
-  EXPECT_EQ(app->profile.profileFolderName, tmp.str() + "/Scans/Invoice");
-  EXPECT_EQ(app->output.saveImageName, "Invoice");
-  app->joinChosenSaveFolder("/Volumes/Share");
-  EXPECT_EQ(app->profile.profileFolderName, "/Volumes/Share/Invoice");
-  EXPECT_EQ(app->outlets.currentSaveFolder->stringValue(), "/Volumes/Share/Invoice");
+  app_->outlets.currentSaveFolder->setStringValue(root_.str() + "/Scans/Invoice");
+  app_->refreshSaveImageName();
+  EXPECT_EQ(app_->profile.profileFolderName, root_.str() + "/Scans/Invoice");
+  EXPECT_EQ(app_->output.saveImageName, "Invoice");
+  app_->joinChosenSaveFolder("/Volumes/Share");
+  EXPECT_EQ(app_->profile.profileFolderName, "/Volumes/Share/Invoice");
+  EXPECT_EQ(app_->outlets.currentSaveFolder->stringValue(), "/Volumes/Share/Invoice");
 
-  app->profile.profileFolderName = tmp.str() + "/nowhere/Batch";
-  app->splitSaveFolderAtScanStart();
-  EXPECT_EQ(app->output.saveImageName, "Batch");
-  EXPECT_EQ(app->output.createFolerprofileFolderName, tmp.str() + "/nowhere");
-  EXPECT_FALSE(std::filesystem::exists(tmp.str() + "/nowhere"));
+  app_->profile.profileFolderName = root_.str() + "/nowhere/Batch";
+  app_->splitSaveFolderAtScanStart();
+  EXPECT_EQ(app_->output.saveImageName, "Batch");
+  EXPECT_EQ(app_->output.createFolerprofileFolderName, root_.str() + "/nowhere");
+  EXPECT_FALSE(std::filesystem::exists(root_.str() + "/nowhere"));
 
   // An empty field names no base name: the choice gives the folder with its "/".
-  app->outlets.currentSaveFolder->setStringValue("");
-  app->refreshSaveImageName();
-  app->joinChosenSaveFolder("/Volumes/Share");
-  EXPECT_EQ(app->outlets.currentSaveFolder->stringValue(), "/Volumes/Share/");
+  app_->outlets.currentSaveFolder->setStringValue("");
+  app_->refreshSaveImageName();
+  app_->joinChosenSaveFolder("/Volumes/Share");
+  EXPECT_EQ(app_->outlets.currentSaveFolder->stringValue(), "/Volumes/Share/");
 }
 
 TEST_F(SettingsGlue, DefaultSaveFolderIsImageInTheHomeDocuments) {
@@ -158,15 +160,15 @@ TEST_F(SettingsGlue, DefaultSaveFolderIsImageInTheHomeDocuments) {
 }
 
 TEST_F(SettingsGlue, DataSourceLanguageAroundARun) {
-  makeApp();
+  construct();
   std::string file = addDataSource();
   ASSERT_TRUE(fb::plist::writeDictionaryFile(
       file, {{"Default", Dictionary{{"Language", 5}, {"Speed", 2}}}, {"Other", 1}}));
   enableDebugLog();
-  app->profile.profileLanguage = 2;
-  app->ReadWriteDSLanguageSetting(1, 1);  // remember
-  EXPECT_EQ(app->languages.dsOldLanguage, 5);
-  app->ReadWriteDSLanguageSetting(2, 0);  // write
+  app_->profile.profileLanguage = 2;
+  app_->ReadWriteDSLanguageSetting(1, 1);  // remember
+  EXPECT_EQ(app_->languages.dsOldLanguage, 5);
+  app_->ReadWriteDSLanguageSetting(2, 0);  // write
   auto root = fb::plist::readDictionaryFile(file);
   ASSERT_TRUE(root);
   EXPECT_EQ(*root,
@@ -174,13 +176,13 @@ TEST_F(SettingsGlue, DataSourceLanguageAroundARun) {
 
   // The driver's own window switched it to Korean: the program adopts it.
   ASSERT_TRUE(fb::plist::writeDictionaryFile(file, {{"Default", Dictionary{{"Language", 4}}}}));
-  app->profile.supportLanguageProfileLanguage = 0;
-  app->ReadWriteDSLanguageSetting(1, 0);  // adopt
-  EXPECT_EQ(app->profile.profileLanguage, 4);
-  EXPECT_EQ(app->languages.currentLanguage, 4);
-  EXPECT_EQ(app->profile.supportLanguageProfileLanguage, buildEditionCode() == 2 ? 3 : 0);
+  app_->profile.supportLanguageProfileLanguage = 0;
+  app_->ReadWriteDSLanguageSetting(1, 0);  // adopt
+  EXPECT_EQ(app_->profile.profileLanguage, 4);
+  EXPECT_EQ(app_->languages.currentLanguage, 4);
+  EXPECT_EQ(app_->profile.supportLanguageProfileLanguage, buildEditionCode() == 2 ? 3 : 0);
 
-  app->ReadWriteDSLanguageSetting(2, 1);  // restore
+  app_->ReadWriteDSLanguageSetting(2, 1);  // restore
   EXPECT_EQ(
       fb::plist::integerFor(
           *fb::plist::dictionaryFor(*fb::plist::readDictionaryFile(file), "Default"), "Language"),
@@ -190,10 +192,10 @@ TEST_F(SettingsGlue, DataSourceLanguageAroundARun) {
 TEST_F(SettingsGlue, DataSourceLanguageIsLogged) {
   enableDebugLog();
   fb::ConsoleCapture console;
-  makeApp();
+  construct();
   std::string file = addDataSource();
   ASSERT_TRUE(fb::plist::writeDictionaryFile(file, {{"Default", Dictionary{{"Language", 5}}}}));
-  app->ReadWriteDSLanguageSetting(1, 1);
+  app_->ReadWriteDSLanguageSetting(1, 1);
   EXPECT_TRUE(console.contains("DS Path : " + file));
   EXPECT_TRUE(console.contains("DS Language set : 5"));
   EXPECT_TRUE(console.contains("orgLanaguage : 5"));
@@ -208,17 +210,17 @@ std::vector<std::string> listing(const std::string& root) {
 }
 
 TEST_F(SettingsGlue, NoCatalogueEntryForTheSourceTouchesNoFile) {
-  makeApp();
-  std::vector<std::string> before = listing(tmp.str());
-  app->catalogue.dsDatas.clear();
-  app->catalogue.currentDSIndex = 0;
-  app->languages.dsOldLanguage = 3;
-  app->ReadWriteDSLanguageSetting(1, 1);
-  app->ReadWriteDSLanguageSetting(2, 0);
-  EXPECT_EQ(app->languages.dsOldLanguage, 3);
-  app->catalogue.currentDSIndex = -1;
-  app->ReadWriteDSLanguageSetting(2, 1);
-  EXPECT_EQ(listing(tmp.str()), before);
+  construct();
+  std::vector<std::string> before = listing(root_.str());
+  app_->catalogue.dsDatas.clear();
+  app_->catalogue.currentDSIndex = 0;
+  app_->languages.dsOldLanguage = 3;
+  app_->ReadWriteDSLanguageSetting(1, 1);
+  app_->ReadWriteDSLanguageSetting(2, 0);
+  EXPECT_EQ(app_->languages.dsOldLanguage, 3);
+  app_->catalogue.currentDSIndex = -1;
+  app_->ReadWriteDSLanguageSetting(2, 1);
+  EXPECT_EQ(listing(root_.str()), before);
 }
 
 }  // namespace
