@@ -254,6 +254,7 @@ SANE_Status FakeSane::getParameters(SANE_Handle handle, SANE_Parameters* paramet
 }
 
 SANE_Status FakeSane::start(SANE_Handle handle) {
+  if (onStart) onStart();
   expectHandle(handle);
   calls.push_back("start");
   ++starts;
@@ -299,6 +300,7 @@ SANE_Status FakeSane::read(SANE_Handle handle, SANE_Byte* data, SANE_Int maxLeng
 }
 
 void FakeSane::cancel(SANE_Handle handle) {
+  if (onCancel) onCancel();
   expectHandle(handle);
   calls.push_back("cancel");
   ++cancels;
