@@ -149,6 +149,10 @@ class AppDelegate : public fb::ui::WindowDelegate {
   // being received, whose pages stay saved; text recognition stops at once. Nothing without
   // a batch.
   void stopBatch();
+  // Asked after each page of a batch; true stops it as Stop does (a front end's ending signal).
+  void setBatchStopCheck(std::function<bool()> check) { batchStopCheck_ = std::move(check); }
+  // Runs `then` once no batch runs: at once, or when the running one has ended.
+  void afterBatch(std::function<void()> then);
   std::uint64_t get_free_memory();
   void checkmemoryEnough();
   void followSavedBatchFile(const std::string& saved);
@@ -400,6 +404,8 @@ class AppDelegate : public fb::ui::WindowDelegate {
   std::shared_ptr<ocr::RecognitionQueue> textRecognition_;
   // The running memory-transfer batch; its tasks hold it weakly.
   std::shared_ptr<MemoryBatch> memoryBatch_;
+  std::function<bool()> batchStopCheck_;
+  std::vector<std::function<void()>> afterBatch_;
   void beginBatchPage();
   void receiveBatchStrip();
   void endBatchPage();

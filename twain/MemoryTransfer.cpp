@@ -102,6 +102,14 @@ void AppDelegate::stopBatch() {
   fblog::exit("stopBatch");
 }
 
+void AppDelegate::afterBatch(std::function<void()> then) {
+  if (memoryBatch_) {
+    afterBatch_.push_back(std::move(then));
+  } else {
+    then();
+  }
+}
+
 void AppDelegate::completeMemoryXfer() {
   fblog::entry("completeMemoryXfer");
   const Paths& p = paths();
@@ -266,6 +274,7 @@ void AppDelegate::endBatchPage() {
   ++b.pagesReceived;
   presenter().batchProgress(static_cast<int>(b.pagesReceived));
   joinRecognisedPages(false);
+  if (batchStopCheck_ && batchStopCheck_()) stopBatch();
   if (b.pendingCount != 0 && b.stop != BatchStop::SaveFailed) {
     if (!b.stopRequested) return postBatchStep(&AppDelegate::beginBatchPage);
     // Stopped: the pages still pending are given back to the source.
@@ -423,4 +432,7 @@ void AppDelegate::endMemoryBatch() {
   enableToolbatItems(true);
   presenter().batchEnded();
   fblog::exit("completeMemoryXfer");
+  std::vector<std::function<void()>> then = std::move(afterBatch_);
+  afterBatch_.clear();
+  for (auto& f : then) f();
 }

@@ -152,13 +152,18 @@ void MainWindow::buildPanes() {
   stop_ = new QPushButton(progressPanel_);
   stop_->setObjectName("stopBatch");
   row->addWidget(stop_);
-  connect(stop_, &QPushButton::clicked, this, [this] { app_.stopBatch(); });
+  // Pressed once, the button stays greyed until the batch has ended.
+  auto stop = [this] {
+    stop_->setEnabled(false);
+    app_.stopBatch();
+  };
+  connect(stop_, &QPushButton::clicked, this, stop);
   progressPanel_->hide();
   // Escape stops a running batch; it is not taken from anything else otherwise.
   escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   escape_->setContext(Qt::WindowShortcut);
   escape_->setEnabled(false);
-  connect(escape_, &QShortcut::activated, this, [this] { app_.stopBatch(); });
+  connect(escape_, &QShortcut::activated, this, stop);
 }
 
 void MainWindow::syncWindow() {
