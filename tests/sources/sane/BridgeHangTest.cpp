@@ -1,7 +1,7 @@
 // Devices that stop answering, on the scripted device: SANE runs on the bridge's own thread, so
 // a sane_start that never returns ends the batch's start after "ReadTimeout" with the device
-// fault, a driver that hangs in sane_cancel holds the program for a bounded time only, and in
-// both cases the source still closes and goes (its thread left behind).
+// fault, a driver that hangs in sane_cancel or sane_close holds the program for a bounded time
+// only, and in every case the source still closes and goes (its thread left behind).
 
 #include <gtest/gtest.h>
 
@@ -69,31 +69,34 @@ TEST(BridgeHangs, ADeviceThatNeverAnswersStartEndsTheStartAfterTheReadTimeout) {
   gate->release();
 }
 
-TEST(BridgeHangs, ADriverThatHangsInCancelCannotHoldTheBatchOrTheEnd) {
-  auto gate = std::make_shared<Gate>();
-  const auto begun = Clock::now();
-  {
-    Bridge b(Dictionary{{"Source", "Automatic Document Feeder"}});
-    addPages(b.sane(), 3);
-    ASSERT_EQ(b.open(), TWRC_SUCCESS);
-    ASSERT_EQ(b.enable(), TWRC_SUCCESS);
-    EXPECT_EQ(b.receivePage().lastCode(), TWRC_XFERDONE);
-    TW_UINT16 count = 0;
-    ASSERT_EQ(b.endXfer(&count), TWRC_SUCCESS);
-    EXPECT_EQ(count, 1);
-    // Stop: the pending pages are reset, which cancels the sheet in the device; the driver
-    // never comes back from that.
-    b.sane().onCancel = [gate] { gate->wait(); };
-    EXPECT_EQ(b.reset(), TWRC_SUCCESS);
-    EXPECT_EQ(b.bridge().state(), 5);
-    EXPECT_EQ(b.disable(), TWRC_SUCCESS);
-    EXPECT_EQ(b.close(), TWRC_SUCCESS);
-    EXPECT_EQ(b.bridge().state(), 3);
+TEST(BridgeHangs, ADriverThatHangsInCancelOrCloseCannotHoldTheBatchOrTheEnd) {
+  for (const bool inCancel : {true, false}) {
+    SCOPED_TRACE(inCancel ? "sane_cancel" : "sane_close");
+    auto gate = std::make_shared<Gate>();
+    const auto begun = Clock::now();
+    {
+      Bridge b(Dictionary{{"Source", "Automatic Document Feeder"}});
+      addPages(b.sane(), 3);
+      ASSERT_EQ(b.open(), TWRC_SUCCESS);
+      ASSERT_EQ(b.enable(), TWRC_SUCCESS);
+      EXPECT_EQ(b.receivePage().lastCode(), TWRC_XFERDONE);
+      TW_UINT16 count = 0;
+      ASSERT_EQ(b.endXfer(&count), TWRC_SUCCESS);
+      EXPECT_EQ(count, 1);
+      // Stop: the pending pages are reset, which cancels the sheet in the device, and the
+      // source is closed; the driver never comes back from one of them.
+      (inCancel ? b.sane().onCancel : b.sane().onClose) = [gate] { gate->wait(); };
+      EXPECT_EQ(b.reset(), TWRC_SUCCESS);
+      EXPECT_EQ(b.bridge().state(), 5);
+      EXPECT_EQ(b.disable(), TWRC_SUCCESS);
+      EXPECT_EQ(b.close(), TWRC_SUCCESS);
+      EXPECT_EQ(b.bridge().state(), 3);
+    }
+    // The driver was waited for a second (the harness's bound) and nothing after it waited
+    // again: the source went without the driver.
+    EXPECT_LT(secondsSince(begun), 6.0);
+    gate->release();
   }
-  // The reset waited for the driver for a second (the harness's bound) and nothing after it
-  // waited again: the source went without the driver.
-  EXPECT_LT(secondsSince(begun), 6.0);
-  gate->release();
 }
 
 TEST(BridgeHangs, AStripOfASlowDeviceComesBackWithoutRowsInsteadOfWaiting) {

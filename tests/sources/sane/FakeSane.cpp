@@ -162,6 +162,7 @@ SANE_Status FakeSane::open(const std::string& name, SANE_Handle* handle) {
 }
 
 void FakeSane::close(SANE_Handle handle) {
+  if (onClose) onClose();
   calls.push_back("close");
   expectHandle(handle);
   ++closes;
