@@ -127,6 +127,11 @@ ReadResult DeviceReader::readFor(std::uint8_t* data, std::size_t maxLength,
     done = thread_->collectJob(slice);
   }
   if (!done) {
+    // Another call found the thread stuck meanwhile (a cancel that hung): no answer will come.
+    if (thread_->lost()) {
+      pending_.reset();
+      return {ReadResult::Kind::Failed, 0, deviceStalled()};
+    }
     if (std::chrono::steady_clock::now() - pending_->since > policy_.stallTimeout + kReadGrace) {
       fb::console("Zelvora SANE Bridge: a read of the device does not come back");
       thread_->giveUp();
