@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
         app.afterBatch([&desktop] {
           if (desktop.terminated()) return;
           AppDelegate& app = desktop.app();
-          if (app.fileQuit) app.fileQuit->activate();
+          if (app.outlets.fileQuit) app.outlets.fileQuit->activate();
           if (!app.isTerminated()) app.terminate();
         });
       });

@@ -46,8 +46,8 @@ class DesktopBatchTest : public DesktopFixture {
   }
 
   bool idle() {
-    return app().mScanSetup == 0 && !app().memoryBatchRunning() &&
-           app().feederBenchToolbar_Scan->isEnabled() && toolbarButton(toolbar_id::kScan) &&
+    return app().output.mScanSetup == 0 && !app().memoryBatchRunning() &&
+           app().outlets.feederBenchToolbar_Scan->isEnabled() && toolbarButton(toolbar_id::kScan) &&
            toolbarButton(toolbar_id::kScan)->isEnabled();
   }
   std::vector<std::string> outputFiles() const {
@@ -96,7 +96,7 @@ TEST_F(DesktopBatchTest, TheWindowAnswersDuringASlowBatchAndDropsInputOnDisabled
   QTest::keyClick(main(), Qt::Key_Q, Qt::ControlModifier);
   save(main(), "desktop-screenshot-batch-running.png");
 
-  ASSERT_TRUE(fbtest::waitUntil([&] { return idle() && app().cellInfos.size() == 3; }));
+  ASSERT_TRUE(fbtest::waitUntil([&] { return idle() && app().pageList.cellInfos.size() == 3; }));
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   beat.stop();
@@ -108,7 +108,7 @@ TEST_F(DesktopBatchTest, TheWindowAnswersDuringASlowBatchAndDropsInputOnDisabled
   EXPECT_FALSE(desktop_->terminated());
   EXPECT_EQ(outputFiles(),
             (std::vector<std::string>{"Page_00001.bmp", "Page_00002.bmp", "Page_00003.bmp"}));
-  EXPECT_EQ(app().cellInfos.size(), 3u);
+  EXPECT_EQ(app().pageList.cellInfos.size(), 3u);
   EXPECT_TRUE(main()->progressText().isEmpty());
 }
 
@@ -153,13 +153,15 @@ TEST_P(DesktopStopTest, StopEndsTheBatchAfterThePageBeingReceivedAndKeepsThePage
   // Stopped after the page under way when Stop came: at least the two seen, fewer than all.
   EXPECT_GE(received, 2);
   EXPECT_LT(received, kPages);
-  EXPECT_EQ(static_cast<int>(app().cellInfos.size()), received);
+  EXPECT_EQ(static_cast<int>(app().pageList.cellInfos.size()), received);
   // Idle again: the toolbar takes the next batch, which runs to the end.
   EXPECT_TRUE(main()->progressText().isEmpty());
   EXPECT_FALSE(main()->stopButton()->isVisible());
   click(toolbar_id::kScan);
   ASSERT_TRUE(fbtest::waitUntil(
-      [&] { return idle() && static_cast<int>(app().cellInfos.size()) == received + kPages; },
+      [&] {
+        return idle() && static_cast<int>(app().pageList.cellInfos.size()) == received + kPages;
+      },
       std::chrono::seconds(40)));
 }
 

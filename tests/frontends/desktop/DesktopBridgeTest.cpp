@@ -68,8 +68,8 @@ class DesktopBridgeTest : public DesktopFixture, public ::testing::WithParamInte
     emit formats->activated(index);
   }
   bool idle() {
-    return app().mScanSetup == 0 && !app().memoryBatchRunning() &&
-           app().feederBenchToolbar_Scan->isEnabled();
+    return app().output.mScanSetup == 0 && !app().memoryBatchRunning() &&
+           app().outlets.feederBenchToolbar_Scan->isEnabled();
   }
   int pagesReported() {
     std::string line = text("en.lproj", "PagesReceived");
@@ -133,7 +133,7 @@ TEST_P(DesktopBridgeTest, StopEndsASlowDevicesBatchAfterThePageAndTheWindowKeeps
   // Stopped after the page under way when Stop came: at least the two seen, fewer than all.
   EXPECT_GE(received, 2);
   EXPECT_LT(received, kPageLimit);
-  EXPECT_EQ(static_cast<int>(app().cellInfos.size()), received);
+  EXPECT_EQ(static_cast<int>(app().pageList.cellInfos.size()), received);
   EXPECT_TRUE(main()->progressText().isEmpty());
   EXPECT_TRUE(toolbarButton(toolbar_id::kScan)->isEnabled());
 }
