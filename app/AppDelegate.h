@@ -12,6 +12,7 @@
 // object.
 
 #include <any>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -51,6 +52,7 @@ class MainWindowDelegates;  // the page list's and split view's data source and 
 class InterfaceResource;
 class SourceChooserTables;
 class ZvOutputLog;
+struct MemoryBatch;  // the state of a running memory-transfer batch (twain/)
 
 namespace ocr {
 class RecognitionQueue;
@@ -148,7 +150,19 @@ class AppDelegate : public fb::ui::WindowDelegate {
   TW_INT16 nonUI();
 
   // ---- Memory and file transfer (twain/AppDelegate+MemoryTransfer.cpp, +FileTransfer.cpp) ---
+  // Starts the memory transfer of a Scan batch; the batch then runs as a chain of run-loop
+  // tasks (twain/MemoryBatch.h) and ends with the toolbar enabled again.
   void completeMemoryXfer();
+  // Whether a memory-transfer batch is under way.
+  bool memoryBatchRunning() const { return static_cast<bool>(memoryBatch_); }
+  // The Stop command (the progress window's button, Escape): the batch ends after the page
+  // being received, whose pages stay saved; text recognition stops at once. Nothing without
+  // a batch.
+  void stopBatch();
+  // Asked after each page of a batch; true stops it as Stop does (a front end's ending signal).
+  void setBatchStopCheck(std::function<bool()> check) { batchStopCheck_ = std::move(check); }
+  // Runs `then` once no batch runs: at once, or when the running one has ended.
+  void afterBatch(std::function<void()> then);
   std::uint64_t get_free_memory();
   void checkmemoryEnough();
   void followSavedBatchFile(const std::string& saved);
@@ -286,6 +300,18 @@ class AppDelegate : public fb::ui::WindowDelegate {
   std::unique_ptr<SourceChooserTables> chooserTables_;
   // Made with the first page to recognise; its workers end with the application object.
   std::shared_ptr<ocr::RecognitionQueue> textRecognition_;
+  // The running memory-transfer batch; its tasks hold it weakly.
+  std::shared_ptr<MemoryBatch> memoryBatch_;
+  std::function<bool()> batchStopCheck_;
+  std::vector<std::function<void()>> afterBatch_;
+  void beginBatchPage();
+  void receiveBatchStrip();
+  void endBatchPage();
+  void finishMemoryBatch();
+  void waitForBatchRecognition();
+  void assembleMemoryBatch();
+  void endMemoryBatch();
+  void postBatchStep(void (AppDelegate::*step)(), std::chrono::milliseconds delay = {});
   fb::ui::Window* window_ = nullptr;
   bool terminated_ = false;
   // Set when the select-source window was cancelled: the main window never showed, so the

@@ -148,4 +148,9 @@ bool RecognitionQueue::joinNext(const std::function<void()>& whileWaiting,
   return true;
 }
 
+bool RecognitionQueue::waitForOldest(std::chrono::milliseconds timeout) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return jobDone_.wait_for(lock, timeout, [this] { return jobs_.empty() || jobs_.front()->done; });
+}
+
 }  // namespace ocr

@@ -62,6 +62,10 @@ class RecognitionQueue {
   bool joinNext(const std::function<void()>& whileWaiting = {},
                 std::chrono::milliseconds interval = std::chrono::milliseconds(100));
 
+  // Waits at most `timeout` for the oldest page to be done; true when it is or none is left.
+  // Joins nothing: a caller that must not block for long waits in slices and joins after.
+  bool waitForOldest(std::chrono::milliseconds timeout);
+
   void stop();
 
  private:

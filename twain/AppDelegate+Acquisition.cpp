@@ -78,6 +78,8 @@ TW_INT16 AppDelegate::nonUI() {
 
 void AppDelegate::toolBarItemSetup(Sender) {
   fblog::entry("toolBarItemSetup");
+  // A source that cancelled a page enables the toolbar while its batch may still go on.
+  if (memoryBatchRunning()) return fblog::exit("toolBarItemSetup");
   output.mScanSetup = 1;
   enableToolbatItems(false);
   if (setupUI() != 0) {
@@ -93,6 +95,7 @@ void AppDelegate::menuFileSetup(Sender) {
 
 void AppDelegate::toolBarItemScan(Sender) {
   fblog::entry("toolBarItemScan");
+  if (memoryBatchRunning()) return fblog::exit("toolBarItemScan");
   gNoDisplayAlertState = 0;
   if (paths().scratchFolder.empty()) {
     // No private scratch folder could be had: scanning would have to put the pages where

@@ -1,8 +1,8 @@
 // The memory transfer of a Scan batch: every pending page by buffered memory transfer into a
 // page bitmap, each handed to the save dispatcher; then the source is closed, a multi-page
 // batch is assembled and moved into place, the page list is refreshed and the toolbar comes
-// back. The whole batch runs on the main thread without returning to the event loop; the
-// presenter's progress hook keeps the window drawn meanwhile.
+// back. The batch runs as a chain of short tasks on the main run loop (twain/MemoryBatch.h),
+// so the window goes on painting and answering between them.
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -14,6 +14,7 @@
 #include "app/AppDelegate.h"
 #include "app/Globals.h"
 #include "log/Log.h"
+#include "ocr/RecognitionQueue.h"
 #include "output/AppDelegate+OutputServices.h"
 #include "output/ExceptionReport.h"
 #include "output/FileWrite.h"
@@ -25,15 +26,13 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "product/EditionTable.h"
+#include "twain/MemoryBatch.h"
 #include "twain/MemoryTransfer.h"
 #include "twain/TWAINHandler.h"
 
 namespace {
 
-struct FreeDeleter {
-  void operator()(std::uint8_t* p) const { std::free(p); }
-};
-using ReceiveBuffer = std::unique_ptr<std::uint8_t, FreeDeleter>;
+using ReceiveBuffer = std::unique_ptr<std::uint8_t, MemoryBatch::FreeDeleter>;
 
 ReceiveBuffer allocateReceiveBuffer(std::int64_t bytes, std::uint64_t freeMemory) {
   if (!receiveBufferFits(bytes, freeMemory)) return nullptr;
@@ -53,9 +52,6 @@ void recreateBatchFolder(const std::string& folder) {
 bool moveFailedForSpace(const std::string& error) {
   return error == std::strerror(ENOSPC) || error == std::strerror(EDQUOT);
 }
-
-// Why a batch stopped before its source ran out of pages.
-enum class BatchStop { None, LowMemory, SaveFailed };
 
 }  // namespace
 
@@ -86,9 +82,37 @@ void AppDelegate::checkmemoryEnough() {
   fblog::exit("checkmemoryEnough");
 }
 
+void AppDelegate::postBatchStep(void (AppDelegate::*step)(), std::chrono::milliseconds delay) {
+  // The task holds the batch weakly: a batch that was dropped (the program ending) runs no
+  // further step.
+  std::weak_ptr<MemoryBatch> batch = memoryBatch_;
+  runLoop().postDelayed(
+      [this, batch, step] {
+        if (auto alive = batch.lock(); alive && alive == memoryBatch_) (this->*step)();
+      },
+      delay);
+}
+
+void AppDelegate::stopBatch() {
+  fblog::entry("stopBatch");
+  if (memoryBatch_ && !memoryBatch_->stopRequested) {
+    memoryBatch_->stopRequested = true;
+    fb::console("completeMemoryXfer: Stop; the batch ends after the page being received");
+    stopTextRecognition();
+  }
+  fblog::exit("stopBatch");
+}
+
+void AppDelegate::afterBatch(std::function<void()> then) {
+  if (memoryBatch_) {
+    afterBatch_.push_back(std::move(then));
+  } else {
+    then();
+  }
+}
+
 void AppDelegate::completeMemoryXfer() {
   fblog::entry("completeMemoryXfer");
-  TWAINHandler& twain = *gTWAINHandler;
   const Paths& p = paths();
 
   recreateBatchFolder(p.multiImageFolder());
@@ -105,164 +129,199 @@ void AppDelegate::completeMemoryXfer() {
   gMemoryLow = false;
   output.batchTextLayers.clear();
   display.changeThumbnailSelect = false;
-  // -1 once memory ran out for a page: the batch stops at the next page.
-  std::int32_t pageResult = 0;
-  BatchStop stop = BatchStop::None;
-  // Pages written for the save folder (not preview pages, not failed ones).
-  std::int64_t pagesSaved = 0;
-  TW_UINT16 pendingCount = 0;
-  TW_PENDINGXFERS pending{};
-  TW_IMAGEINFO info{};
-  std::int64_t pagesReceived = 0;
+  memoryBatch_ = std::make_shared<MemoryBatch>();
+  presenter().batchStarted();
+  postBatchStep(&AppDelegate::beginBatchPage);
+}
 
-  do {
-    twain.CallDS(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info);
-    if (pageResult == -1) {
-      showMemoryNotEnoughMessage();
-      gMemoryLow = true;
-      break;
-    }
-    const PageLayout layout = pageLayoutFor(info);
-    gHighResolutionPage = layout.highResolutionPage;
+void AppDelegate::beginBatchPage() {
+  TWAINHandler& twain = *gTWAINHandler;
+  MemoryBatch& b = *memoryBatch_;
+  twain.CallDS(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &b.info);
+  if (b.pageResult == -1) {
+    showMemoryNotEnoughMessage();
+    gMemoryLow = true;
+    return finishMemoryBatch();
+  }
+  const TW_IMAGEINFO& info = b.info;
+  b.layout = pageLayoutFor(info);
+  gHighResolutionPage = b.layout.highResolutionPage;
 
-    // The source's proposed sizes are not used: the buffer holds the whole page.
-    TW_SETUPMEMXFER setup{};
-    twain.CallDS(DG_CONTROL, DAT_SETUPMEMXFER, MSG_GET, &setup);
+  // The source's proposed sizes are not used: the buffer holds the whole page.
+  TW_SETUPMEMXFER setup{};
+  twain.CallDS(DG_CONTROL, DAT_SETUPMEMXFER, MSG_GET, &setup);
 
-    ReceiveBuffer buffer = allocateReceiveBuffer(layout.receiveBufferBytes, get_free_memory());
-    if (!buffer) {
-      fblog::intValue("receiveBufferBytes", layout.receiveBufferBytes);
-      showMemoryNotEnoughMessage();
-      pageResult = -1;
-      stop = BatchStop::LowMemory;
-      continue;  // the loop test uses the pending count of the previous page
-    }
+  b.buffer = allocateReceiveBuffer(b.layout.receiveBufferBytes, get_free_memory());
+  if (!b.buffer) {
+    fblog::intValue("receiveBufferBytes", b.layout.receiveBufferBytes);
+    showMemoryNotEnoughMessage();
+    b.pageResult = -1;
+    b.stop = BatchStop::LowMemory;
+    // The next page is asked for on the pending count of the previous one.
+    if (b.pendingCount != 0) return postBatchStep(&AppDelegate::beginBatchPage);
+    return finishMemoryBatch();
+  }
 
-    std::shared_ptr<fb::image::Bitmap> bitmap = fb::image::Bitmap::create(
-        info.ImageWidth, info.ImageLength, info.BitsPerSample[0], info.SamplesPerPixel,
-        info.BitsPerPixel, layout.bytesPerLine, layout.colorSpace);
-    if (!bitmap) {
-      showMemoryNotEnoughMessage();
-      reportException("std::bad_alloc", "the page's pixel storage of " +
-                                            std::to_string(layout.receiveBufferBytes) +
-                                            " bytes cannot be obtained");
-      gMemoryLow = true;
-      pageResult = -1;
-      stop = BatchStop::LowMemory;
-      break;
-    }
+  b.bitmap = fb::image::Bitmap::create(info.ImageWidth, info.ImageLength, info.BitsPerSample[0],
+                                       info.SamplesPerPixel, info.BitsPerPixel,
+                                       b.layout.bytesPerLine, b.layout.colorSpace);
+  if (!b.bitmap) {
+    showMemoryNotEnoughMessage();
+    reportException("std::bad_alloc", "the page's pixel storage of " +
+                                          std::to_string(b.layout.receiveBufferBytes) +
+                                          " bytes cannot be obtained");
+    gMemoryLow = true;
+    b.pageResult = -1;
+    b.stop = BatchStop::LowMemory;
+    b.buffer.reset();
+    return finishMemoryBatch();
+  }
 
-    // The source is told at most what a TWAIN length can say, and only that much is read back.
-    const TW_UINT32 offered = static_cast<TW_UINT32>(
-        std::min<std::int64_t>(layout.receiveBufferBytes, std::numeric_limits<TW_UINT32>::max()));
-    PageTarget target{bitmap->bitmapData(), bitmap->bytesPerRow(), bitmap->pixelsHigh(), 0};
-    std::int64_t pageBytes = 0;
-    std::int64_t rowsClipped = 0;
-    // A source that keeps answering TWRC_SUCCESS without delivering a row would hold the batch
-    // (and the disabled window) for ever; after this many fruitless strips the page ends as
-    // failed and is saved with the rows received so far.
-    constexpr int kMaxFruitlessStrips = 4096;
-    int fruitlessStrips = 0;
-    TW_UINT16 rc;
-    do {
-      TW_IMAGEMEMXFER strip{};
-      strip.Compression = TWON_DONTCARE16;
-      strip.BytesPerRow = strip.Columns = strip.Rows = TWON_DONTCARE32;
-      strip.XOffset = strip.YOffset = strip.BytesWritten = TWON_DONTCARE32;
-      strip.Memory.Flags = TWMF_APPOWNS | TWMF_POINTER;
-      strip.Memory.Length = offered;
-      strip.Memory.TheMem = buffer.get();
-      rc = twain.CallDS(DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, &strip);
-      // Copied whatever the code: the last strip comes with TWRC_XFERDONE.
-      StripCopy copied = copyStrip(strip, buffer.get(), offered, layout.bytesPerLine, target);
-      pageBytes += copied.bytesCopied;
-      rowsClipped += copied.rowsClipped;
-      fruitlessStrips = copied.rowsCopied > 0 ? 0 : fruitlessStrips + 1;
-      if (rc == TWRC_SUCCESS && fruitlessStrips >= kMaxFruitlessStrips) {
-        fb::consolef(
-            "completeMemoryXfer: the source sent %d strips in a row without a row for page %lld; "
-            "the page ends here",
-            fruitlessStrips, static_cast<long long>(pagesReceived + 1));
-        rc = TWRC_FAILURE;
-      }
-    } while (rc == TWRC_SUCCESS);
-    if (rowsClipped > 0) {
-      fb::consolef(
-          "completeMemoryXfer: %lld rows of page %lld lay beyond the page or the receive buffer "
-          "and were not copied",
-          static_cast<long long>(rowsClipped), static_cast<long long>(pagesReceived + 1));
-    }
+  // The source is told at most what a TWAIN length can say, and only that much is read back.
+  b.offered = static_cast<TW_UINT32>(
+      std::min<std::int64_t>(b.layout.receiveBufferBytes, std::numeric_limits<TW_UINT32>::max()));
+  b.target = PageTarget{b.bitmap->bitmapData(), b.bitmap->bytesPerRow(), b.bitmap->pixelsHigh(), 0};
+  b.pageBytes = 0;
+  b.rowsClipped = 0;
+  b.fruitlessStrips = 0;
+  postBatchStep(&AppDelegate::receiveBatchStrip);
+}
 
-    if (rc == TWRC_CANCEL) {
-      // The page is dropped; what was made for it goes at the end of this iteration.
-      ++output.mPagesCancelledAtSource;
-      output.mScanSetup = 0;
-      enableToolbatItems(true);
-    } else if (rc != TWRC_XFERDONE && target.writeRow == 0) {
-      // The page failed before a single row arrived (its rows do not fit the receive buffer,
-      // say, as with a row padding larger than the page): there is nothing to save, and an
-      // all-black page would pass for a scan. It counts as a page that could not be saved, and
-      // like one it ends the batch with this one alert.
-      fb::consolef("completeMemoryXfer: no row of page %lld arrived; the page is not saved",
-                   static_cast<long long>(pagesReceived + 1));
-      stop = BatchStop::SaveFailed;
+void AppDelegate::receiveBatchStrip() {
+  MemoryBatch& b = *memoryBatch_;
+  // A source that keeps answering TWRC_SUCCESS without delivering a row would hold the batch
+  // for ever; after this many fruitless strips the page ends as failed and is saved with the
+  // rows received so far.
+  constexpr int kMaxFruitlessStrips = 4096;
+  TW_IMAGEMEMXFER strip{};
+  strip.Compression = TWON_DONTCARE16;
+  strip.BytesPerRow = strip.Columns = strip.Rows = TWON_DONTCARE32;
+  strip.XOffset = strip.YOffset = strip.BytesWritten = TWON_DONTCARE32;
+  strip.Memory.Flags = TWMF_APPOWNS | TWMF_POINTER;
+  strip.Memory.Length = b.offered;
+  strip.Memory.TheMem = b.buffer.get();
+  b.rc = gTWAINHandler->CallDS(DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, &strip);
+  // Copied whatever the code: the last strip comes with TWRC_XFERDONE.
+  StripCopy copied = copyStrip(strip, b.buffer.get(), b.offered, b.layout.bytesPerLine, b.target);
+  b.pageBytes += copied.bytesCopied;
+  b.rowsClipped += copied.rowsClipped;
+  b.fruitlessStrips = copied.rowsCopied > 0 ? 0 : b.fruitlessStrips + 1;
+  if (b.rc == TWRC_SUCCESS && b.fruitlessStrips >= kMaxFruitlessStrips) {
+    fb::consolef(
+        "completeMemoryXfer: the source sent %d strips in a row without a row for page %lld; "
+        "the page ends here",
+        b.fruitlessStrips, static_cast<long long>(b.pagesReceived + 1));
+    b.rc = TWRC_FAILURE;
+  }
+  if (b.rc == TWRC_SUCCESS) return postBatchStep(&AppDelegate::receiveBatchStrip);
+  endBatchPage();
+}
+
+void AppDelegate::endBatchPage() {
+  MemoryBatch& b = *memoryBatch_;
+  if (b.rowsClipped > 0) {
+    fb::consolef(
+        "completeMemoryXfer: %lld rows of page %lld lay beyond the page or the receive buffer "
+        "and were not copied",
+        static_cast<long long>(b.rowsClipped), static_cast<long long>(b.pagesReceived + 1));
+  }
+
+  if (b.rc == TWRC_CANCEL) {
+    // The page is dropped; what was made for it goes below.
+    ++output.mPagesCancelledAtSource;
+    output.mScanSetup = 0;
+    enableToolbatItems(true);
+  } else if (b.rc != TWRC_XFERDONE && b.target.writeRow == 0) {
+    // The page failed before a single row arrived (its rows do not fit the receive buffer,
+    // say, as with a row padding larger than the page): there is nothing to save, and an
+    // all-black page would pass for a scan. It counts as a page that could not be saved, and
+    // like one it ends the batch with this one alert.
+    fb::consolef("completeMemoryXfer: no row of page %lld arrived; the page is not saved",
+                 static_cast<long long>(b.pagesReceived + 1));
+    b.stop = BatchStop::SaveFailed;
+    fblog::event("completeMemoryXfer", "saveXferDatatoMedia Failed(NoImageSave)!!");
+    showNoImageSaveMessage();
+    gMemoryLow = false;
+  } else {
+    fb::image::Bitmap& bitmap = *b.bitmap;
+    fb::image::Image image{b.bitmap, static_cast<double>(bitmap.pixelsWide()),
+                           static_cast<double>(bitmap.pixelsHigh())};
+    const std::int32_t saved =
+        saveXferDatatoMedia(bitmap, image, bitmap.bitmapData(), b.layout.xResolution,
+                            b.layout.yResolution, b.info, b.layout.bytesPerLine);
+    if (saved == -2) {
+      fblog::event("completeMemoryXfer", "saveXferDatatoMedia Failed(NoEnoughDiskSpace)!!");
+      showNoEnoughDiskSpaceMessage();
+    } else if (saved < 0) {
+      // A page that cannot be saved (a read-only folder, a file in its place) ends the batch
+      // with this one alert; it is no lack of memory, so the next page does not say so.
       fblog::event("completeMemoryXfer", "saveXferDatatoMedia Failed(NoImageSave)!!");
       showNoImageSaveMessage();
-      gMemoryLow = false;
+      b.stop = BatchStop::SaveFailed;
     } else {
-      fb::image::Image image{bitmap, static_cast<double>(bitmap->pixelsWide()),
-                             static_cast<double>(bitmap->pixelsHigh())};
-      const std::int32_t saved =
-          saveXferDatatoMedia(*bitmap, image, bitmap->bitmapData(), layout.xResolution,
-                              layout.yResolution, info, layout.bytesPerLine);
-      if (saved == -2) {
-        fblog::event("completeMemoryXfer", "saveXferDatatoMedia Failed(NoEnoughDiskSpace)!!");
-        showNoEnoughDiskSpaceMessage();
-      } else if (saved < 0) {
-        // A page that cannot be saved (a read-only folder, a file in its place) ends the batch
-        // with this one alert; it is no lack of memory, so the next page does not say so.
-        fblog::event("completeMemoryXfer", "saveXferDatatoMedia Failed(NoImageSave)!!");
-        showNoImageSaveMessage();
-        stop = BatchStop::SaveFailed;
-      } else {
-        if (output.mMenuFileSave == 1) ++pagesSaved;
-        if (!gMemoryLow && pageBytes > kLargePageBytes) checkmemoryEnough();
-        // Saved, but left out of the page list.
-        if (gMemoryLow && !pageList.imageFilePath.empty()) pageList.imageFilePath.pop_back();
-      }
-      gMemoryLow = false;
+      if (output.mMenuFileSave == 1) ++b.pagesSaved;
+      if (!gMemoryLow && b.pageBytes > kLargePageBytes) checkmemoryEnough();
+      // Saved, but left out of the page list.
+      if (gMemoryLow && !pageList.imageFilePath.empty()) pageList.imageFilePath.pop_back();
     }
-    bitmap.reset();
-    buffer.reset();
+    gMemoryLow = false;
+  }
+  b.bitmap.reset();
+  b.buffer.reset();
 
-    twain.CallDS(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending);
-    pendingCount = pending.Count;
-    fblog::intValue("pendingXfers.count", pendingCount);
-    ++pagesReceived;
-    presenter().batchProgress(static_cast<int>(pagesReceived));
-    joinRecognisedPages(false);
-  } while (pendingCount != 0 && stop != BatchStop::SaveFailed);
+  gTWAINHandler->CallDS(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &b.pending);
+  b.pendingCount = b.pending.Count;
+  fblog::intValue("pendingXfers.count", b.pendingCount);
+  ++b.pagesReceived;
+  presenter().batchProgress(static_cast<int>(b.pagesReceived));
+  joinRecognisedPages(false);
+  if (batchStopCheck_ && batchStopCheck_()) stopBatch();
+  if (b.pendingCount != 0 && b.stop != BatchStop::SaveFailed) {
+    if (!b.stopRequested) return postBatchStep(&AppDelegate::beginBatchPage);
+    // Stopped: the pages still pending are given back to the source.
+    if (b.stop == BatchStop::None) b.stop = BatchStop::User;
+  }
+  finishMemoryBatch();
+}
 
-  if (stop != BatchStop::None) twain.CallDS(DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &pending);
+void AppDelegate::finishMemoryBatch() {
+  MemoryBatch& b = *memoryBatch_;
+  TWAINHandler& twain = *gTWAINHandler;
+  if (b.stop != BatchStop::None) twain.CallDS(DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &b.pending);
   TW_USERINTERFACE ui{};
   twain.DisableDS(&ui);
   twain.CloseDS();
   // A batch cut short keeps the pages it saved, without their text layers. Either way every
   // page's recognition is joined before its PDF is assembled.
-  if (stop != BatchStop::None) stopTextRecognition();
-  joinRecognisedPages(true);
+  if (b.stop != BatchStop::None) stopTextRecognition();
+  waitForBatchRecognition();
+}
 
+void AppDelegate::waitForBatchRecognition() {
+  joinRecognisedPages(false);
+  if (textRecognition_ && textRecognition_->outstanding() > 0) {
+    // In short slices, so that the window goes on answering (and Stop can end the wait).
+    textRecognition_->waitForOldest(std::chrono::milliseconds(50));
+    return postBatchStep(&AppDelegate::waitForBatchRecognition);
+  }
+  assembleMemoryBatch();
+}
+
+void AppDelegate::assembleMemoryBatch() {
+  const Paths& p = paths();
+  const BatchStop stop = memoryBatch_->stop;
+  const std::int64_t pagesSaved = memoryBatch_->pagesSaved;
   const std::int32_t format = effectiveFormat(profile.profileFileformatSelect);
   const bool multiPage = format == FILEFORMAT_MPDF || format == FILEFORMAT_MTIF;
   // Only a batch that saved a page used up its file's number: a preview-only batch, or one
   // whose every page failed, leaves it to the next batch.
   if (multiPage && pagesSaved > 0) ++output.currentPage;
 
+  // The toolbar comes back in a step of its own: what the user pressed while this step ran
+  // reaches the window first, and finds it still disabled.
   auto endRun = [this] {
     output.batchTextLayers.clear();
-    output.mScanSetup = 0;
-    enableToolbatItems(true);
-    fblog::exit("completeMemoryXfer");
+    postBatchStep(&AppDelegate::endMemoryBatch);
   };
   // A stopped batch keeps what it saved: the pages already written are listed and a
   // multi-page batch still assembles them. Only a batch that saved nothing ends here.
@@ -368,4 +427,15 @@ void AppDelegate::completeMemoryXfer() {
                                     output.createFolerprofileFolderName);
   }
   endRun();
+}
+
+void AppDelegate::endMemoryBatch() {
+  memoryBatch_.reset();
+  output.mScanSetup = 0;
+  enableToolbatItems(true);
+  presenter().batchEnded();
+  fblog::exit("completeMemoryXfer");
+  std::vector<std::function<void()>> then = std::move(afterBatch_);
+  afterBatch_.clear();
+  for (auto& f : then) f();
 }

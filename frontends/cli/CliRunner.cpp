@@ -182,6 +182,10 @@ int runCli(const CliCommand& command, const Paths& paths, std::ostream& out, std
   });
 
   session.launch();
+  // SIGINT, SIGTERM or SIGHUP during a scan stop the batch after the page being received; its
+  // pages are kept, and the run then ends as Quit does.
+  if (session.launched())
+    session.app().setBatchStopCheck([] { return fb::endingSignalReceived() != 0; });
   loop.runUntilIdle();
   AppDelegate& app = session.app();
   // Start-up ends the program only without a usable scanner: none installed, the chooser

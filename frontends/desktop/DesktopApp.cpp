@@ -27,8 +27,8 @@ DesktopApp::DesktopApp(const Paths& paths, fb::QtRunLoop& loop) : paths_(paths),
   hooks.showProgress = [this](const QString& text) {
     if (main_) main_->showProgress(text);
   };
-  hooks.setBatchRunning = [this](bool running) {
-    if (main_) main_->setBatchRunning(running);
+  hooks.setBatchRunning = [this](bool running, const QString& stopText) {
+    if (main_) main_->setBatchRunning(running, stopText);
   };
   hooks.languageFolder = [] { return gAlertLangBundle ? gAlertLangBundle->path() : std::string(); };
   presenter_ = std::make_unique<QtPresenter>(loop_, paths_.resourcesFolder(), std::move(hooks));

@@ -1,7 +1,9 @@
 #include "frontends/desktop/MainWindow.h"
 
 #include <QCloseEvent>
+#include <QFrame>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QMenuBar>
 #include <QResizeEvent>
 #include <QScreen>
@@ -139,13 +141,32 @@ void MainWindow::buildPanes() {
   pageListArea_->installEventFilter(this);
   previewArea_->installEventFilter(this);
 
-  progress_ = new QLabel(content);
+  progressPanel_ = new QFrame(content);
+  progressPanel_->setObjectName("batchProgressWindow");
+  progressPanel_->setStyleSheet(
+      "#batchProgressWindow { background: rgba(40, 40, 40, 200); border-radius: 6px; }"
+      " QLabel { color: white; padding: 6px 8px; }");
+  auto* row = new QHBoxLayout(progressPanel_);
+  row->setContentsMargins(6, 4, 6, 4);
+  progress_ = new QLabel(progressPanel_);
   progress_->setObjectName("batchProgress");
   progress_->setAlignment(Qt::AlignCenter);
-  progress_->setStyleSheet(
-      "QLabel { background: rgba(40, 40, 40, 200); color: white; border-radius: 6px;"
-      " padding: 6px 14px; }");
-  progress_->hide();
+  row->addWidget(progress_);
+  stop_ = new QPushButton(progressPanel_);
+  stop_->setObjectName("stopBatch");
+  row->addWidget(stop_);
+  // Pressed once, the button stays greyed until the batch has ended.
+  auto stop = [this] {
+    stop_->setEnabled(false);
+    app_.stopBatch();
+  };
+  connect(stop_, &QPushButton::clicked, this, stop);
+  progressPanel_->hide();
+  // Escape stops a running batch; it is not taken from anything else otherwise.
+  escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape_->setContext(Qt::WindowShortcut);
+  escape_->setEnabled(false);
+  connect(escape_, &QShortcut::activated, this, stop);
 }
 
 void MainWindow::syncWindow() {
@@ -306,12 +327,19 @@ void MainWindow::panesResized() {
 
 void MainWindow::showProgress(const QString& text) {
   progress_->setText(text);
-  progress_->setVisible(!text.isEmpty());
+  progressPanel_->setVisible(!text.isEmpty());
   if (!text.isEmpty()) {
-    progress_->adjustSize();
+    progressPanel_->adjustSize();
     placeProgress();
-    progress_->raise();
+    progressPanel_->raise();
   }
+}
+
+void MainWindow::setBatchRunning(bool running, const QString& stopText) {
+  batchRunning_ = running;
+  stop_->setText(stopText);
+  stop_->setEnabled(running);
+  escape_->setEnabled(running);
 }
 
 QString MainWindow::progressText() const {
@@ -319,12 +347,12 @@ QString MainWindow::progressText() const {
 }
 
 void MainWindow::placeProgress() {
-  if (!progress_ || !previewArea_) return;
+  if (!progressPanel_ || !previewArea_) return;
   QPoint areaTopLeft = previewArea_->mapTo(centralWidget(), QPoint(0, 0));
   QRect area(areaTopLeft, previewArea_->size());
-  QSize size = progress_->sizeHint();
-  progress_->setGeometry(area.center().x() - size.width() / 2, area.bottom() - size.height() - 24,
-                         size.width(), size.height());
+  QSize size = progressPanel_->sizeHint();
+  progressPanel_->setGeometry(area.center().x() - size.width() / 2,
+                              area.bottom() - size.height() - 24, size.width(), size.height());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

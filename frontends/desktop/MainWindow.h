@@ -13,7 +13,9 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSplitter>
 #include <memory>
 
@@ -40,12 +42,14 @@ class MainWindow final : public QMainWindow {
   QScrollArea* pageListArea() const { return pageListArea_; }
   QSplitter* splitter() const { return splitter_; }
 
-  // The batch's progress over the preview; empty hides it. It goes by itself when the Scan
-  // item is enabled again.
+  // The batch's progress over the preview, with its Stop button; empty hides it. It goes by
+  // itself when the Scan item is enabled again.
   void showProgress(const QString& text);
   QString progressText() const;
-  // While a batch repaints the window, the window cannot be closed.
-  void setBatchRunning(bool running) { batchRunning_ = running; }
+  // While a batch runs the window cannot be closed, and the progress window's Stop button and
+  // the Escape key stop the batch (after the page being received); `stopText` is the button's.
+  void setBatchRunning(bool running, const QString& stopText);
+  QPushButton* stopButton() const { return stop_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -70,7 +74,10 @@ class MainWindow final : public QMainWindow {
   QScrollArea* previewArea_ = nullptr;
   TableWidget* pageList_ = nullptr;
   ViewWidget* preview_ = nullptr;
+  QWidget* progressPanel_ = nullptr;
   QLabel* progress_ = nullptr;
+  QPushButton* stop_ = nullptr;
+  QShortcut* escape_ = nullptr;
   QWidget* toolbarWidget_ = nullptr;
   bool batchRunning_ = false;
   bool layingOut_ = false;

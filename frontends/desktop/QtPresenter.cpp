@@ -242,29 +242,41 @@ void QtPresenter::performApplicationCommand(const std::string& command) {
   }
 }
 
+void QtPresenter::batchStarted() {
+  pagesReceived_ = 0;
+  pagesBeingRecognised_ = 0;
+  if (hooks_.setBatchRunning) hooks_.setBatchRunning(true, text("StopBatch"));
+  showBatchProgress();
+}
+
 void QtPresenter::batchProgress(int pagesReceived) {
   pagesReceived_ = pagesReceived;
   showBatchProgress();
 }
 
+void QtPresenter::batchEnded() {
+  if (hooks_.setBatchRunning) hooks_.setBatchRunning(false, text("StopBatch"));
+  if (hooks_.showProgress) hooks_.showProgress({});
+}
+
 void QtPresenter::recognitionProgress(int pagesBeingRecognised) {
   pagesBeingRecognised_ = pagesBeingRecognised;
   showBatchProgress();
+  // Reported from inside a wait for recognition that cannot return to the loop (the oldest
+  // page holds a worker the next page needs): drawing only there, and nothing of the program's
+  // own runs meanwhile. The batch's other waits return to the loop.
+  fb::QtRunLoop::TaskHold hold(loop_);
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void QtPresenter::showBatchProgress() {
-  QString line = withArgument(text("PagesReceived"), QString::number(pagesReceived_));
+  QString line = pagesReceived_ == 0
+                     ? withArgument(text("ReceivingPage"), QString::number(1))
+                     : withArgument(text("PagesReceived"), QString::number(pagesReceived_));
   if (pagesBeingRecognised_ > 0) {
     line += '\n' + withArgument(text("PagesRecognising"), QString::number(pagesBeingRecognised_));
   }
   if (hooks_.showProgress) hooks_.showProgress(line);
-  if (hooks_.setBatchRunning) hooks_.setBatchRunning(true);
-  {
-    // Drawing only: no input, and nothing of the program's own runs meanwhile.
-    fb::QtRunLoop::TaskHold hold(loop_);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  }
-  if (hooks_.setBatchRunning) hooks_.setBatchRunning(false);
 }
 
 }  // namespace fbdesk

@@ -35,8 +35,9 @@ class QtPresenter final : public fb::ui::Presenter {
     std::function<std::string(const std::string&)> text;
     // Shows a progress line in the main window (empty to clear it).
     std::function<void(const QString&)> showProgress;
-    // Called while a batch repaints the window: whether the window may close then (never).
-    std::function<void(bool)> setBatchRunning;
+    // A batch starts or ends: while it runs the window cannot close and offers Stop, whose
+    // button reads the given text.
+    std::function<void(bool, const QString&)> setBatchRunning;
     // The folder of the current interface language ("…/de.lproj"), for Qt's own texts.
     std::function<std::string()> languageFolder;
   };
@@ -55,7 +56,9 @@ class QtPresenter final : public fb::ui::Presenter {
   void setApplicationIconImage(const std::string& name) override;
   void activateIgnoringOtherApps() override;
   void performApplicationCommand(const std::string& command) override;
+  void batchStarted() override;
   void batchProgress(int pagesReceived) override;
+  void batchEnded() override;
   void recognitionProgress(int pagesBeingRecognised) override;
 
   // The About panel while it is shown (tests look at it).
@@ -68,7 +71,7 @@ class QtPresenter final : public fb::ui::Presenter {
 
  private:
   QString text(const char* key) const;
-  // Shows the received and recognising counts and lets the window repaint.
+  // Shows the received and recognising counts.
   void showBatchProgress();
   QWidget* parentWidget() const;
 

@@ -44,9 +44,16 @@ int main(int argc, char** argv) {
         while (::read(fb::endingSignalWakeFd(), drained, sizeof drained) > 0) {
         }
         if (desktop.terminated()) return;
+        // A batch under way is stopped first (after the page being received), so that its
+        // pages are kept and the source is closed; Quit follows.
         AppDelegate& app = desktop.app();
-        if (app.outlets.fileQuit) app.outlets.fileQuit->activate();
-        if (!app.isTerminated()) app.terminate();
+        app.stopBatch();
+        app.afterBatch([&desktop] {
+          if (desktop.terminated()) return;
+          AppDelegate& app = desktop.app();
+          if (app.outlets.fileQuit) app.outlets.fileQuit->activate();
+          if (!app.isTerminated()) app.terminate();
+        });
       });
     }
     desktop.launch();

@@ -83,11 +83,12 @@ class Presenter {
   // The application menu's standard commands: "hide", "hideOtherApplications",
   // "unhideAllApplications".
   virtual void performApplicationCommand(const std::string& command) = 0;
-  // A Scan batch runs without returning to the event loop; after each page it reports how
-  // many pages it has received so far, so that a window can repaint itself and show the
-  // progress. Only drawing may happen here: no user input is handled and no command starts.
-  // Front ends without a window do nothing.
+  // A Scan batch runs as a chain of run-loop tasks between batchStarted() and batchEnded();
+  // after each page it reports how many pages it has received so far. A window shows the
+  // progress with its Stop command meanwhile. Front ends without a window do nothing.
+  virtual void batchStarted() {}
   virtual void batchProgress(int pagesReceived) {}
+  virtual void batchEnded() {}
   // Text recognition runs beside the batch: after each page, and while the batch waits for
   // recognition at its end, it reports how many pages are still being recognised (0 when all
   // are done). Drawing only, as with batchProgress.

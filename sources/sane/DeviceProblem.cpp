@@ -14,6 +14,7 @@ DeviceProblem make(TW_UINT16 rc, TW_UINT16 cc, const char* key, SANE_Status stat
 }  // namespace
 
 DeviceProblem problemFor(SANE_Status status, DeviceStep step) {
+  if (status == kStatusNoAnswer) return deviceStalled();
   switch (status) {
     case SANE_STATUS_CANCELLED:
       return make(TWRC_CANCEL, TWCC_SUCCESS, nullptr, status);

@@ -14,6 +14,10 @@ namespace fb::sanebridge {
 // them out of its enumeration).
 inline constexpr int kSaneStatusWarmingUp = 12;
 inline constexpr int kSaneStatusHardwareLocked = 13;
+// A status no backend answers: the bridge's thread got no answer from the device in time
+// (DeviceThread.h). It means what a stalled read means. Within what the enumeration can hold
+// (its values need four bits), above every code SANE has defined.
+inline constexpr SANE_Status kStatusNoAnswer = static_cast<SANE_Status>(14);
 
 // Where the status arose; the same code can mean different things at each step.
 enum class DeviceStep {

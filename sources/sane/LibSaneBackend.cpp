@@ -74,6 +74,7 @@ std::string statusText(SANE_Status status) {
     return sane_strstatus(status);
   if (status == kSaneStatusWarmingUp) return "Lamp not ready, please retry";
   if (status == kSaneStatusHardwareLocked) return "Scanner mechanism locked for transport";
+  if (status == kStatusNoAnswer) return "No answer from the device";
   return "SANE status " + std::to_string(static_cast<int>(status));
 }
 

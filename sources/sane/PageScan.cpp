@@ -15,6 +15,12 @@ constexpr std::size_t kChunkBytes = 256 * 1024;
 PageScan::PageScan(SaneBackend& sane, SANE_Handle handle, DeviceReader& reader, PageLimits limits)
     : sane_(sane), handle_(handle), reader_(reader), limits_(limits) {}
 
+std::chrono::milliseconds PageScan::timeLeft() const {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      *deadline_ - std::chrono::steady_clock::now());
+  return std::max(left, std::chrono::milliseconds(0));
+}
+
 bool PageScan::fail(const DeviceProblem& problem) {
   if (!problem_) problem_ = problem;
   return false;
@@ -67,10 +73,17 @@ bool PageScan::begin(bool holdWhole) {
 // (endOfFrame set, a partial line dropped) or on a failure (problem_ set).
 bool PageScan::nextDeviceLine(bool& endOfFrame) {
   endOfFrame = false;
-  lineFill_ = 0;
+  // A line begun before a read came back without an answer goes on where it stopped.
+  if (!waiting_) lineFill_ = 0;
+  waiting_ = false;
   while (lineFill_ < line_.size()) {
     if (chunkPos_ == chunkLen_) {
-      ReadResult r = reader_.read(chunk_.data(), chunk_.size());
+      ReadResult r = deadline_ ? reader_.readFor(chunk_.data(), chunk_.size(), timeLeft())
+                               : reader_.read(chunk_.data(), chunk_.size());
+      if (r.kind == ReadResult::Kind::Pending) {
+        waiting_ = true;
+        return false;
+      }
       if (r.kind == ReadResult::Kind::EndOfFrame) {
         endOfFrame = true;
         return false;
@@ -217,8 +230,11 @@ void PageScan::finishStreamedPage() {
   complete_ = !problem_;
 }
 
-PageScan::Rows PageScan::rows(std::uint8_t* out, std::int64_t maxRows) {
+PageScan::Rows PageScan::rows(std::uint8_t* out, std::int64_t maxRows,
+                              std::optional<std::chrono::milliseconds> slice) {
   Rows result;
+  deadline_.reset();
+  if (slice) deadline_ = std::chrono::steady_clock::now() + *slice;
   const std::int64_t line = bytesPerLine();
   if (held_) {
     const std::int64_t n =
@@ -233,6 +249,8 @@ PageScan::Rows PageScan::rows(std::uint8_t* out, std::int64_t maxRows) {
       if (lineReady_) {
         lineReady_ = false;
       } else if (!nextDeviceLine(endOfFrame)) {
+        // No answer within the slice: the rows so far now, the rest with the next call.
+        if (waiting_) break;
         if (endOfFrame) fail(pageEndedEarly());
         earlyEnd_ = true;
         break;
@@ -241,11 +259,13 @@ PageScan::Rows PageScan::rows(std::uint8_t* out, std::int64_t maxRows) {
       ++result.count;
       ++delivered_;
     }
+    deadline_.reset();
     if (!earlyEnd_ && delivered_ == height_ && !finished_) {
       finished_ = true;
       finishStreamedPage();
     }
   }
+  deadline_.reset();
   if (earlyEnd_ && (!held_ || delivered_ == height_))
     result.end = problem_ && problem_->rc == TWRC_CANCEL ? Rows::End::Cancelled : Rows::End::Failed;
   else if (delivered_ == height_)

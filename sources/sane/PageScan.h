@@ -12,6 +12,7 @@
 // row (a sheet that jams as it is fed) is no page: begin() fails with the problem.
 // Frames after the page's own ones (for example an infrared frame) are read and dropped.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -50,8 +51,11 @@ class PageScan {
     std::int64_t count = 0;
     End end = End::More;
   };
-  // The next rows, at most maxRows of bytesPerLine() bytes each, into `out`.
-  Rows rows(std::uint8_t* out, std::int64_t maxRows);
+  // The next rows, at most maxRows of bytesPerLine() bytes each, into `out`. With a `slice`,
+  // a streamed page waits that long at most for the device and may then deliver fewer rows
+  // (even none) with End::More: the rest comes with the next call.
+  Rows rows(std::uint8_t* out, std::int64_t maxRows,
+            std::optional<std::chrono::milliseconds> slice = std::nullopt);
 
   std::int64_t rowsDelivered() const { return delivered_; }
   // Every row is delivered and the device ended the page normally.
@@ -71,6 +75,7 @@ class PageScan {
   void finishStreamedPage();
   void dropRestOfFrame(std::int64_t allowance);
   bool fail(const DeviceProblem& problem);
+  std::chrono::milliseconds timeLeft() const;
 
   SaneBackend& sane_;
   SANE_Handle handle_;
@@ -85,6 +90,11 @@ class PageScan {
   bool earlyEnd_ = false;   // the page lacks rows it should have had
   bool finished_ = false;   // a streamed page's end was read
   bool lineReady_ = false;  // line_ holds the next row of a streamed page
+  // While rows() is given a slice: the reads of the call end by this time at the latest, and
+  // `waiting_` says that one came back without an answer (line_ keeps its lineFill_ bytes for
+  // the next call).
+  std::optional<std::chrono::steady_clock::time_point> deadline_;
+  bool waiting_ = false;
   std::optional<DeviceProblem> problem_;
 
   // Held pages: height_ rows of bytesPerLine().

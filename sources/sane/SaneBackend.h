@@ -3,7 +3,8 @@
 // a scripted device that answers every status code and never runs out of patience.
 //
 // Contract (the libsane one, LibSaneBackend, and every fake):
-// - Every call is made on one thread, the one that calls the bridge's DS_Entry.
+// - Every call is made on one thread, the bridge's own (DeviceThread.h), except that cancel()
+//   may come from another thread while a read is under way, as SANE allows.
 // - init() before anything else; exit() undoes it and may be followed by init() again. After
 //   exit() no thread started by the library or a backend may still run (the plugin is unloaded
 //   soon after).

@@ -66,6 +66,10 @@ SaneBridge::SaneBridge(BridgeEnvironment environment)
       waiter_(env_.waiter ? *env_.waiter : systemWaiter()),
       host_(std::make_unique<Host>(*this)) {
   if (!env_.ui) env_.ui = std::make_unique<HeadlessUi>();
+  auto threaded = std::make_unique<ThreadedBackend>(
+      std::move(env_.sane), std::chrono::seconds(kDefaultReadTimeoutSeconds), env_.letGoAfter);
+  thread_ = threaded.get();
+  env_.sane = std::move(threaded);
 }
 
 SaneBridge::~SaneBridge() {
@@ -92,6 +96,7 @@ fb::sourcekit::IdentityNames SaneBridge::identityNames() const {
 
 SaneBridge::Result SaneBridge::open() {
   settings_ = loadBridgeSettings(settingsPath());
+  thread_->setAnswerWithin(std::chrono::seconds(settings_.readTimeoutSeconds));
   if (auto problem = startSane()) {
     report(*problem);
     return failureFor(*problem);
@@ -112,6 +117,7 @@ void SaneBridge::close() {
 SaneBridge::Result SaneBridge::startBatch(BatchStart) {
   // Read again: the dialog may have changed them.
   settings_ = loadBridgeSettings(settingsPath());
+  thread_->setAnswerWithin(std::chrono::seconds(settings_.readTimeoutSeconds));
   if (auto problem = startDeviceBatch()) {
     report(*problem);
     return failureFor(*problem);
@@ -121,6 +127,7 @@ SaneBridge::Result SaneBridge::startBatch(BatchStart) {
 
 bool SaneBridge::showSetup() {
   settings_ = loadBridgeSettings(settingsPath());
+  thread_->setAnswerWithin(std::chrono::seconds(settings_.readTimeoutSeconds));
   return env_.ui->showSetup(*host_);
 }
 

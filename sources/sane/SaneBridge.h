@@ -18,8 +18,11 @@
 // The states and the triplets' checks are the shared state machine's (DataSource.h).
 //
 // Every call happens on the thread that calls entry() (the exported entry serialises them);
-// SANE is called on that thread too.
+// SANE is called on the bridge's own thread (DeviceThread.h), which that thread waits for a
+// bounded time: "ReadTimeout" for an answer of the device, letGoAfter for cancel, close and
+// exit. A strip waits kStripWait at most and may come without rows while the device works.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,6 +34,7 @@
 #include "sources/sane/BridgeUi.h"
 #include "sources/sane/DeviceOptions.h"
 #include "sources/sane/DeviceReader.h"
+#include "sources/sane/DeviceThread.h"
 #include "sources/sane/PageScan.h"
 #include "sources/sane/SaneBackend.h"
 
@@ -50,7 +54,13 @@ struct BridgeEnvironment {
   Waiter* waiter = nullptr;  // systemWaiter() when null
   std::unique_ptr<BridgeUi> ui;
   PageLimits limits;
+  // How long cancel, close and exit of the device are waited for before the bridge's thread is
+  // left inside them (DeviceThread.h).
+  std::chrono::milliseconds letGoAfter{3000};
 };
+
+// How long a memory strip waits for the device at most; a strip without rows then says so.
+inline constexpr std::chrono::milliseconds kStripWait{100};
 
 class SaneBridge final : public fb::sourcekit::DataSource {
  public:
@@ -101,6 +111,7 @@ class SaneBridge final : public fb::sourcekit::DataSource {
 
   BridgeEnvironment env_;
   Waiter& waiter_;
+  ThreadedBackend* thread_ = nullptr;  // env_.sane
   std::unique_ptr<Host> host_;
   BridgeSettings settings_;
 

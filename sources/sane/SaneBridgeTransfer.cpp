@@ -54,7 +54,8 @@ SaneBridge::PageAnswer SaneBridge::strip(TW_IMAGEMEMXFER& xfer) {
   const std::int64_t fits = static_cast<std::int64_t>(xfer.Memory.Length) / line;
   if (fits == 0) return {failure(TWCC_BADVALUE), false};
   const std::int64_t y0 = page_->rowsDelivered();
-  PageScan::Rows rows = page_->rows(static_cast<std::uint8_t*>(xfer.Memory.TheMem), fits);
+  PageScan::Rows rows =
+      page_->rows(static_cast<std::uint8_t*>(xfer.Memory.TheMem), fits, kStripWait);
 
   xfer.Compression = TWCP_NONE;
   xfer.BytesPerRow = static_cast<TW_UINT32>(line);

@@ -154,6 +154,7 @@ std::vector<RequiredKeys> requiredKeys() {
                                   "ChooseFolderButton",
                                   "ReceivingPage",
                                   "PagesReceived",
+                                  "StopBatch",
                                   "Pages",
                                   "Preview",
                                   "VersionFormat",

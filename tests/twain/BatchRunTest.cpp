@@ -180,6 +180,31 @@ TEST_F(BatchRun, ClicksDuringTheBatchStartNothing) {
   EXPECT_EQ(app_->output.mScanSetup, 0);
 }
 
+TEST_F(BatchRun, StopEndsTheBatchAfterThePageReceivedAndTheSourceTakesTheNextOne) {
+  fb::ConsoleCapture console;
+  // Stop comes while the first page is reported: the pending pages go back to the source.
+  progress_.duringBatch = [this] {
+    if (progress_.snapshots.size() == 1) app_->stopBatch();
+  };
+  app_->outlets.feederBenchToolbar_Scan->press();
+  loop_.runUntilIdle();
+  EXPECT_EQ(progress_.snapshots.size(), 1u);
+  EXPECT_EQ(app_->pageList.imageFilePath.size(), 1u);
+  EXPECT_TRUE(console.contains("Stop; the batch ends after the page being received"));
+  EXPECT_TRUE(alertKeys_.empty());
+  EXPECT_FALSE(app_->memoryBatchRunning());
+  EXPECT_EQ(app_->output.mScanSetup, 0);
+  EXPECT_TRUE(app_->outlets.feederBenchToolbar_Scan->isEnabled());
+
+  // The source was reset and closed properly: the next batch brings all of its pages.
+  progress_.duringBatch = nullptr;
+  app_->stopBatch();  // nothing runs: nothing to stop
+  app_->outlets.feederBenchToolbar_Scan->press();
+  loop_.runUntilIdle();
+  EXPECT_EQ(app_->pageList.imageFilePath.size(), 4u);
+  EXPECT_NE(app_->pageList.imageFilePath.back().find("Scan_00004."), std::string::npos);
+}
+
 struct MemoryCase {
   std::string name;
   std::optional<std::uint64_t> freeBytes;  // nullopt: the statistics cannot be read

@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <ostream>
+#include <thread>
 
 #include "frontends/cli/CliFixture.h"
 
@@ -180,6 +182,37 @@ TEST_P(SignalTest, EndsAsQuitDoes) {
   ASSERT_TRUE(settings);
   EXPECT_EQ(fb::plist::integerFor(*fb::plist::dictionaryFor(*settings, "Default"), "Language"), 3);
   EXPECT_TRUE(fs::is_directory(scratch()));
+}
+
+// Ctrl+C in the middle of a slow batch stops it after the page being received: the pages
+// received are kept, and the run ends as Quit does with the signal's status.
+TEST_F(ExitStatusTest, AnInterruptStopsTheBatchAfterThePageAndKeepsThePages) {
+  smallPages();
+  feeder({{"PageCount", std::int64_t(8)},
+          {"RowsPerStrip", std::int64_t(50)},
+          {"StripDelayMs", std::int64_t(40)}});
+  Started started =
+      start("feederbench-cli-e2", {"folder", out_ + "/Scan", "format", "1", "scan", "state"});
+  ASSERT_GT(started.pid, 0);
+  auto pagesSaved = [&] {
+    std::size_t n = 0;
+    for (const std::string& name : names(out_))
+      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".jpg") == 0) ++n;
+    return n;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (pagesSaved() < 2 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_GE(pagesSaved(), 2u);
+  kill(started.pid, SIGINT);
+  CliRun r = finish(started);
+  EXPECT_EQ(r.status, 128 + SIGINT) << r.err;
+  EXPECT_GE(pagesSaved(), 2u);
+  EXPECT_LT(pagesSaved(), 8u);
+  EXPECT_NE((r.out + r.err).find("Stop; the batch ends after the page being received"),
+            std::string::npos);
+  // The action after the scan did not run.
+  EXPECT_EQ(r.out.find('{'), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(

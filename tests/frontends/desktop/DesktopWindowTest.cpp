@@ -63,7 +63,10 @@ TEST_F(DesktopWindowTest, ScanBrowseToggleAndChooseALanguageAsAUserDoes) {
   EXPECT_EQ(main()->pageList()->minimumHeight(), 3 * 170);
   ASSERT_TRUE(fbtest::waitUntil([&] { return main()->progressText().isEmpty(); }));
   watch.stop();
-  std::vector<std::string> expected;
+  // The progress window opens with the batch, before its first page is in.
+  std::string receiving = text("en.lproj", "ReceivingPage");
+  receiving.replace(receiving.find("%d"), 2, "1");
+  std::vector<std::string> expected{receiving};
   for (int n = 1; n <= 3; ++n) {
     std::string line = text("en.lproj", "PagesReceived");
     line.replace(line.find("%d"), 2, std::to_string(n));
@@ -322,10 +325,10 @@ TEST_F(DesktopWindowTest, ClosingTheWindowEndsTheProgram) {
   launchShown();
   const std::string scratch = app().paths().scratchFolder;
   ASSERT_TRUE(fs::exists(scratch));
-  main()->setBatchRunning(true);
+  main()->setBatchRunning(true, "Stop");
   EXPECT_FALSE(main()->close());
   EXPECT_FALSE(desktop_->terminated());
-  main()->setBatchRunning(false);
+  main()->setBatchRunning(false, "Stop");
   main()->close();
   ASSERT_TRUE(fbtest::waitUntil([&] { return desktop_->terminated(); }));
   EXPECT_FALSE(main()->isVisible());

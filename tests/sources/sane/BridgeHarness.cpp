@@ -59,6 +59,8 @@ Bridge::Bridge(const fb::plist::Dictionary& defaults) {
   env.sane = std::move(sane);
   env.waiter = &waiter_;
   env.ui = std::make_unique<RecordingUi>(&script_);
+  // The scripted device answers at once; a test that makes it hang waits this long.
+  env.letGoAfter = std::chrono::milliseconds(1000);
   bridge_ = std::make_unique<SaneBridge>(std::move(env));
 }
 

@@ -162,6 +162,7 @@ SANE_Status FakeSane::open(const std::string& name, SANE_Handle* handle) {
 }
 
 void FakeSane::close(SANE_Handle handle) {
+  if (onClose) onClose();
   calls.push_back("close");
   expectHandle(handle);
   ++closes;
@@ -254,6 +255,7 @@ SANE_Status FakeSane::getParameters(SANE_Handle handle, SANE_Parameters* paramet
 }
 
 SANE_Status FakeSane::start(SANE_Handle handle) {
+  if (onStart) onStart();
   expectHandle(handle);
   calls.push_back("start");
   ++starts;
@@ -299,6 +301,7 @@ SANE_Status FakeSane::read(SANE_Handle handle, SANE_Byte* data, SANE_Int maxLeng
 }
 
 void FakeSane::cancel(SANE_Handle handle) {
+  if (onCancel) onCancel();
   expectHandle(handle);
   calls.push_back("cancel");
   ++cancels;

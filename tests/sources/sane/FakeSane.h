@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -77,6 +78,10 @@ class FakeSane final : public fb::sanebridge::SaneBackend {
   void addBoolOption(const std::string& name, bool value);
   std::optional<std::string> textValue(const std::string& name);
   std::optional<double> numberValue(const std::string& name);
+
+  // Called first thing in start(), cancel() and close(): a device that does not answer blocks
+  // here.
+  std::function<void()> onStart, onCancel, onClose;
 
   // What happened.
   int inits = 0, exits = 0, opens = 0, closes = 0, cancels = 0, starts = 0, reads = 0;

@@ -213,6 +213,9 @@ TEST(DeviceProblem, StatusesBecomeTheCodesTheProgramHandles) {
   EXPECT_EQ(cancelled.rc, TWRC_CANCEL);
   EXPECT_EQ(cancelled.textKey, nullptr) << "the user cancelled: nothing to tell";
   EXPECT_TRUE(deviceStalled().timedOut);
+  // The bridge's thread got no answer at all: a stall, at whichever step.
+  EXPECT_TRUE(problemFor(kStatusNoAnswer, DeviceStep::Start).timedOut);
+  EXPECT_STREQ(problemFor(kStatusNoAnswer, DeviceStep::Open).textKey, "SBDeviceGone");
   EXPECT_EQ(deviceStalled().cc, TWCC_CHECKDEVICEONLINE);
   EXPECT_TRUE(pageEndedEarly().endedEarly);
   EXPECT_EQ(pageTooLarge().cc, TWCC_LOWMEMORY);

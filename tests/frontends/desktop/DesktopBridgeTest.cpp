@@ -1,0 +1,148 @@
+// The real window under Xvfb with the SANE bridge as its only scanner, on SANE's own test
+// device in a private configuration, made slow with its read delay: the window keeps its beat
+// while the device sends, and Stop or Escape ends the batch after the page being received for
+// one file per page and both multi-page formats, keeping every page received.
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <chrono>
+
+#include "DesktopFixture.h"
+#include "platform/image/ImageSource.h"
+#include "sources/sane/SaneTestDevice.h"
+
+namespace desktoptest {
+namespace {
+
+const bool kQtApplication = fbtest::useQtApplication(false);
+
+constexpr const char* kSaneBundle = "Zelvora SANE Bridge.ds";
+constexpr int kPageLimit = 8;
+
+struct StopCase {
+  const char* name;
+  const char* formatKey;
+  const char* extension;
+  bool multiPage;
+  bool byEscape;
+  friend void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DesktopBridgeTest : public DesktopFixture, public ::testing::WithParamInterface<StopCase> {
+ protected:
+  void SetUp() override {
+    DesktopFixture::SetUp();
+    fs::copy(FB_TEST_SANE_BUNDLE, tree_->sources + "/" + kSaneBundle, fs::copy_options::recursive);
+    // A4 grey pages at 100 dpi (1 MB) whose every 64 KiB comes 40 ms late: more than half a
+    // second a page, in 16 KiB reads.
+    const fb::plist::Dictionary device{{"read-delay", true},
+                                       {"read-delay-duration", 40000},
+                                       {"read-limit", true},
+                                       {"read-limit-size", 16384}};
+    const fb::plist::Dictionary defaults{{"Source", "Automatic Document Feeder"},
+                                         {"Mode", "Gray"},
+                                         {"Resolution", 100},
+                                         {"PaperSize", "A4"},
+                                         {"PageLimit", kPageLimit},
+                                         {"DeviceOptions", device}};
+    ASSERT_TRUE(fb::plist::writeDictionaryFile(
+        tree_->sources + "/" + kSaneBundle + "/Versions/A/zvscan.plist", {{"Default", defaults}}));
+  }
+
+  void start() {
+    launchShown();
+    main()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
+    auto* field = main()->findChild<QLineEdit*>("currentSaveFolder");
+    ASSERT_NE(field, nullptr);
+    field->clear();
+    QTest::keyClicks(field, QString::fromStdString(tree_->root + "/Scans/Page"));
+  }
+  void chooseFormat(const char* key) {
+    auto* formats = main()->findChild<QComboBox*>("feederBenchToolbar_FileFormatsCombox");
+    ASSERT_NE(formats, nullptr);
+    const int index = formats->findText(QString::fromStdString(text("en.lproj", key)));
+    ASSERT_GE(index, 0) << key;
+    formats->setCurrentIndex(index);
+    emit formats->activated(index);
+  }
+  bool idle() {
+    return app().output.mScanSetup == 0 && !app().memoryBatchRunning() &&
+           app().outlets.feederBenchToolbar_Scan->isEnabled();
+  }
+  int pagesReported() {
+    std::string line = text("en.lproj", "PagesReceived");
+    const std::size_t at = line.find("%d");
+    for (int n = kPageLimit; n > 0; --n) {
+      std::string l = line;
+      l.replace(at, 2, std::to_string(n));
+      if (main()->progressText().toStdString() == l) return n;
+    }
+    return 0;
+  }
+  std::vector<std::string> outputFiles() const {
+    std::vector<std::string> names;
+    const std::string folder = tree_->root + "/Scans";
+    if (!fs::exists(folder)) return names;
+    for (const auto& entry : fs::directory_iterator(folder))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fbtest::SaneTestConfig config_;
+};
+
+TEST_P(DesktopBridgeTest, StopEndsASlowDevicesBatchAfterThePageAndTheWindowKeepsItsBeat) {
+  const StopCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(start());
+  chooseFormat(c.formatKey);
+  int beats = 0;
+  QTimer beat;
+  QObject::connect(&beat, &QTimer::timeout, [&] { ++beats; });
+  beat.start(40);
+
+  click(toolbar_id::kScan);
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_TRUE(
+      fbtest::waitUntil([&] { return pagesReported() >= 2 || idle(); }, std::chrono::seconds(60)));
+  ASSERT_FALSE(idle()) << "the batch ended by itself";
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_GE(beats / seconds, 4.0) << beats << " beats in " << seconds << " s";
+  if (c.byEscape) {
+    QTest::keyClick(main(), Qt::Key_Escape);
+  } else {
+    QTest::mouseClick(main()->stopButton(), Qt::LeftButton);
+    save(main(), std::string("desktop-screenshot-bridge-stop-") + c.name + ".png");
+  }
+  ASSERT_TRUE(fbtest::waitUntil([&] { return idle(); }, std::chrono::seconds(60)));
+  beat.stop();
+
+  // The pages received: files of their own, or pages of the batch's one file.
+  std::vector<std::string> files = outputFiles();
+  for (const std::string& f : files) EXPECT_NE(f.find(c.extension), std::string::npos) << f;
+  int received = static_cast<int>(files.size());
+  if (c.multiPage) {
+    ASSERT_EQ(files.size(), 1u);
+    auto source = fb::image::ImageSource::open(tree_->root + "/Scans/" + files[0]);
+    ASSERT_TRUE(source);
+    received = static_cast<int>(source->count());
+  }
+  // Stopped after the page under way when Stop came: at least the two seen, fewer than all.
+  EXPECT_GE(received, 2);
+  EXPECT_LT(received, kPageLimit);
+  EXPECT_EQ(static_cast<int>(app().pageList.cellInfos.size()), received);
+  EXPECT_TRUE(main()->progressText().isEmpty());
+  EXPECT_TRUE(toolbarButton(toolbar_id::kScan)->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, DesktopBridgeTest,
+                         ::testing::Values(StopCase{"jpeg", "FormatJPEG", "jpg", false, false},
+                                           StopCase{"mpdf", "FormatMPDF", "pdf", true, true},
+                                           StopCase{"mtiff", "FormatMTIFF", "tif", true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace desktoptest
