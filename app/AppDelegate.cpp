@@ -124,7 +124,13 @@ void AppDelegate::applicationWillFinishLaunching() {
   }
   feederBenchToolbar->setAllowsUserCustomization(false);
 
-  std::string scratch = recreateScratchFolder(paths_.scratchFolder);
+  // A batch that a killed run left unfinished is saved before the folder is emptied.
+  scratch_ = takeScratchFolder(paths_.scratchFolder, [this, &edition](const std::string& folder) {
+    Paths at = paths_;
+    placeScratchFilesIn(at, folder);
+    recoveredBatch_ = recoverUnfinishedBatch(at, edition.mergesTiffEx);
+  });
+  const std::string scratch = scratch_ ? scratch_->path() : std::string();
   if (scratch != paths_.scratchFolder) placeScratchFilesIn(paths_, scratch);
   cellInfos.clear();
   fblog::exit("applicationWillFinishLaunching");

@@ -21,6 +21,7 @@
 #include "app/Globals.h"
 #include "app/Paths.h"
 #include "l10n/LanguageCatalogue.h"
+#include "output/BatchRecovery.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/pdf/TextLayer.h"
@@ -39,6 +40,7 @@ class ImageView;            // the preview view (ui/)
 class CellInfo;             // one record of the page list (ui/)
 class MainWindowDelegates;  // the page list's and split view's data source and delegate (ui/)
 class InterfaceResource;
+class ScratchLease;
 class SourceChooserTables;
 class ZvOutputLog;
 
@@ -153,6 +155,9 @@ class AppDelegate : public fb::ui::WindowDelegate {
   void showNoDisplayImageMessage();
   void showNoImageSaveMessage();
   void showNoEnoughDiskSpaceMessage();
+  // Start-up's alert about a batch that a killed run left unfinished and that was saved now:
+  // how many pages, and where.
+  void showRecoveredBatchMessage(const RecoveredBatch& batch);
   std::int32_t checkFreeDiskSpace(std::int64_t bytes, const std::string& volumePath);
 
   // ---- Searchable PDF (output/AppDelegate+SearchablePdf.cpp) -----------------------------
@@ -386,6 +391,10 @@ class AppDelegate : public fb::ui::WindowDelegate {
   std::unique_ptr<ZvOutputLog> outputLog_;
   std::unique_ptr<InterfaceResource> interface_;
   std::unique_ptr<SourceChooserTables> chooserTables_;
+  // The scratch folder this instance holds (app/ScratchFolder.h); null when none could be had.
+  std::unique_ptr<ScratchLease> scratch_;
+  // The unfinished batch recovered at start, told once the interface has its language.
+  std::optional<RecoveredBatch> recoveredBatch_;
   // Made with the first page to recognise; its workers end with the application object.
   std::shared_ptr<ocr::RecognitionQueue> textRecognition_;
   fb::ui::Window* window_ = nullptr;

@@ -40,6 +40,10 @@ void AppDelegate::applicationDidFinishLaunching() {
   ReadUISettingForLastLanguage();
   initialApplicationUserInterface();
   setFirstUILanguage(1);
+  // Told before anything else can end the start.
+  if (recoveredBatch_ && !recoveredBatch_->path.empty())
+    showRecoveredBatchMessage(*recoveredBatch_);
+  recoveredBatch_.reset();
 
   const std::int32_t n = SelectSourceCount;
   fblog::intValue("SelectSourceCount", n);

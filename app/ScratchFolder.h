@@ -5,9 +5,12 @@
 // user owns is refused in favour of a private fallback. The preview page and the thumbnail
 // conversion file live inside it, and its volume is the one measured for free space.
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "app/Paths.h"
+#include "platform/foundation/UniqueFd.h"
 
 inline constexpr const char* kPreviewPageName = "ZFB_image.bmp";
 inline constexpr const char* kThumbnailFileName = "1.jpg";
@@ -16,13 +19,38 @@ inline constexpr const char* kThumbnailFileName = "1.jpg";
 // folder measured for free space; all empty when `scratchFolder` is empty.
 void placeScratchFilesIn(Paths& paths, const std::string& scratchFolder);
 
-// Deletes the folder (never following a link) and makes it afresh, privately, with its two
-// sub-folders "MultiImage" and "MultiImage_Scale". Returns the folder in use: the configured
-// one, or a private fallback when it cannot be had safely (the fixed fallback names, else a
-// fresh mkdtemp folder in $XDG_RUNTIME_DIR or $TMPDIR). "" when no private folder could be
-// had at all: then nothing is written as scratch and Scan refuses (never another user's
-// folder).
-std::string recreateScratchFolder(const std::string& configured);
+// The scratch folder an instance holds while it runs: the folder, opened once it was verified
+// private, and a lock on a file inside it. Two instances of one user would otherwise share the
+// folder at the fixed name and write over each other's pages; the lock tells the second one
+// that the folder is taken, and tells the next start whether a batch journal found there is
+// a running instance's or one left by an instance that died.
+class ScratchLease {
+ public:
+  ScratchLease(std::string path, fb::UniqueFd folder, fb::UniqueFd lock)
+      : path_(std::move(path)), folder_(std::move(folder)), lock_(std::move(lock)) {}
+  ScratchLease(const ScratchLease&) = delete;
+  ScratchLease& operator=(const ScratchLease&) = delete;
+  const std::string& path() const { return path_; }
+  // The verified folder's descriptor.
+  int folderFd() const { return folder_.get(); }
+
+ private:
+  std::string path_;
+  fb::UniqueFd folder_, lock_;
+};
+
+inline constexpr const char* kScratchLockName = ".instance.lock";
+
+// Takes the scratch folder at start. The configured folder (or its fixed private fallback) is
+// kept as it is when it is private and no other instance holds it: what a dead instance left
+// in it is handed to `leftBehind` (the unfinished batch is recovered there), then it is
+// emptied and its two batch folders "MultiImage" and "MultiImage_Scale" are made again. When a
+// running instance holds it, this instance takes a fresh private folder of its own (mkdtemp in
+// $XDG_RUNTIME_DIR or $TMPDIR) and leaves the other's files alone, as it does when no private
+// folder can be had at the fixed names. Null when no private folder could be had at all: then
+// nothing is written as scratch and Scan refuses (never another user's folder).
+std::unique_ptr<ScratchLease> takeScratchFolder(
+    const std::string& configured, const std::function<void(const std::string&)>& leftBehind);
 
 // Deletes the folder with its contents when it is there, never following a link; a failure
 // is ignored.

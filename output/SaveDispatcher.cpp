@@ -10,6 +10,7 @@
 #include "app/Globals.h"
 #include "log/Log.h"
 #include "output/AppOutputServices.h"
+#include "output/BatchJournal.h"
 #include "output/BmpWriter.h"
 #include "output/FileWrite.h"
 #include "output/MetadataRewrite.h"
@@ -29,6 +30,27 @@ std::set<std::string> gSweptFolders;
 
 bool isOurTarget(std::string_view name) {
   return isSavedPageName(name);
+}
+
+// The journal of the running multi-page batch (output/BatchJournal.h).
+BatchJournal gJournal;
+
+// Rewrites the journal: the batch's file and the pages received so far. A journal that cannot
+// be written costs only the recovery of a batch that is killed; the batch goes on.
+void writeJournal(const std::string& scratchFolder) {
+  if (scratchFolder.empty()) return;
+  if (fb::Status written = writeBatchJournal(scratchFolder, gJournal); !written)
+    fblog::textValue("batch journal", written.message());
+}
+
+// Called when a page of a multi-page batch is about to be written (`pageFile` empty) and
+// once it is complete: the first call of a batch records its file.
+void journalPage(const AppDelegate& app, std::int32_t format, const std::string& pageFile) {
+  if (gJournal.target.empty()) {
+    gJournal = BatchJournal{format, gBatchFilePath, app.scannerName, "MultiImage", {}};
+  }
+  if (!pageFile.empty()) gJournal.pages.push_back(pageFile.substr(pageFile.rfind('/') + 1));
+  writeJournal(app.paths().scratchFolder);
 }
 
 // A resolution as the writers that take integers get it: truncated toward zero; a negative
@@ -139,10 +161,12 @@ std::int32_t AppDelegate::saveXferDatatoMedia(fb::image::Bitmap& page, fb::image
         // The batch's first page names the file; a batch that did not start at page number 1
         // (one the source started from its own dialog) still gets its file.
         if (gBatchFilePath.empty()) gBatchFilePath = path;
+        journalPage(*this, format, "");
         const std::string pageFile = batchPageName(batchFolder, currentMultiPage, ".jpg");
         result = saveAsJpegWithName(services, orgImage, kImageTypeJPEG, pageFile, scratchVolume,
                                     static_cast<int>(xDpi), static_cast<int>(yDpi));
         if (result < 0) break;
+        journalPage(*this, format, pageFile);
         if (profileSearchablePDF != 0) recogniseMultiPagePdfPage(page, xRes, pageFile);
         ++currentMultiPage;
         break;
@@ -156,11 +180,13 @@ std::int32_t AppDelegate::saveXferDatatoMedia(fb::image::Bitmap& page, fb::image
         break;
       case FILEFORMAT_MTIF: {
         if (gBatchFilePath.empty()) gBatchFilePath = path;
+        journalPage(*this, format, "");
         const std::string pageFile = batchPageName(batchFolder, currentMultiPage, ".tif");
         result = saveAsJpegWithName(services, orgImage, kImageTypeTIFF, pageFile, scratchVolume,
                                     static_cast<int>(xDpi), static_cast<int>(yDpi));
         if (result < 0) break;
         replaceExifInfo(services, pageFile, scannerName);
+        journalPage(*this, format, pageFile);
         if (gBatchScaledFilePath.empty()) {
           gBatchScaledFilePath = batchPageName(paths().scratchFolder, currentPage, ".tif");
         }
@@ -192,4 +218,9 @@ std::int32_t AppDelegate::saveXferDatatoMedia(fb::image::Bitmap& page, fb::image
   if (format != FILEFORMAT_MPDF && format != FILEFORMAT_MTIF) ++currentPage;
   fblog::exit("saveXferDatatoMedia");
   return 0;
+}
+
+void endBatchJournal(const std::string& scratchFolder) {
+  gJournal = BatchJournal{};
+  if (!scratchFolder.empty()) removeBatchJournal(scratchFolder);
 }

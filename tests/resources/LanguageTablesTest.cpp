@@ -131,6 +131,7 @@ std::vector<RequiredKeys> requiredKeys() {
                                   "NoSaveImage",
                                   "NoEnoughDiskSpace",
                                   "NoScratchFolder",
+                                  "BatchRecovered",
                                   "LabelSave",
                                   "LabelFolder",
                                   "LabelSaveFolder",
@@ -268,8 +269,8 @@ TEST(TranslatedTables, DoNotKeepTheEnglishSentences) {
   const std::vector<std::pair<const TableSet*, std::vector<std::string>>> sentences = {
       {&kTableSets[0],
        {"NOInstallDS", "ShowNoMem", "NoDisplayImage", "NoSaveImage", "NoEnoughDiskSpace",
-        "NoScratchFolder", "FitPage", "ActualPage", "ShowInFinder", "SearchablePDF",
-        "PagesRecognising", "TipScan", "ChooseFolderTitle", "Cancel"}},
+        "NoScratchFolder", "BatchRecovered", "FitPage", "ActualPage", "ShowInFinder",
+        "SearchablePDF", "PagesRecognising", "TipScan", "ChooseFolderTitle", "Cancel"}},
       {&kTableSets[1], {"VFPageCount", "VFCustom", "VFGenerated", "VFCancel", "VFFeederEmpty"}},
       {&kTableSets[2],
        {"SBNoDevice", "SBJammed", "SBCoverOpen", "SBDeviceGone", "SBFeederEmpty", "SBBusy"}},

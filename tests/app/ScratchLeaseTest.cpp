@@ -1,0 +1,102 @@
+// The scratch folder an instance takes at start: what a dead instance left is handed over before
+// the folder is emptied, and a running instance's folder is never taken by a second one.
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/ScratchFolder.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// $XDG_RUNTIME_DIR and $TMPDIR on the test's own folder for the fresh folders a second
+// instance takes; both put back afterwards.
+class ScratchLeaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
+      const char* value = ::getenv(name);
+      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    runtime_ = tmp_.str() + "/run";
+    fs::create_directories(runtime_);
+    fs::permissions(runtime_, fs::perms::owner_all, fs::perm_options::replace);
+    ::setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+    ::setenv("TMPDIR", tmp_.str().c_str(), 1);
+    configured_ = tmp_.str() + "/tmp/ZelvoraTempImage";
+    fs::create_directories(tmp_.str() + "/tmp");
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        ::setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        ::unsetenv(name.c_str());
+      }
+    }
+  }
+
+  std::unique_ptr<ScratchLease> take(std::vector<std::string>* handedOver = nullptr) {
+    return takeScratchFolder(configured_, [&](const std::string& folder) {
+      if (handedOver) handedOver->push_back(folder);
+    });
+  }
+
+  fbtest::TempDir tmp_;
+  std::string runtime_, configured_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(ScratchLeaseTest, WhatADeadInstanceLeftIsHandedOverThenTheFolderStartsEmpty) {
+  fbtest::writeFile(configured_ + "/MultiImage/Image_00000.jpg", "page");
+  fbtest::writeFile(configured_ + "/Batch.journal", "journal");
+  ::chmod(configured_.c_str(), 0700);
+  std::vector<std::string> handedOver;
+  bool sawPages = false;
+  auto lease = takeScratchFolder(configured_, [&](const std::string& folder) {
+    handedOver.push_back(folder);
+    sawPages = fs::exists(folder + "/MultiImage/Image_00000.jpg");
+  });
+  ASSERT_TRUE(lease);
+  EXPECT_EQ(lease->path(), configured_);
+  EXPECT_EQ(handedOver, std::vector<std::string>{configured_});
+  EXPECT_TRUE(sawPages);
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(configured_))
+    left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{kScratchLockName, "MultiImage", "MultiImage_Scale"}));
+  EXPECT_TRUE(fs::is_empty(configured_ + "/MultiImage"));
+}
+
+TEST_F(ScratchLeaseTest, ASecondInstanceTakesAFreshFolderAndLeavesTheFirstAlone) {
+  auto first = take();
+  ASSERT_TRUE(first);
+  fbtest::writeFile(configured_ + "/MultiImage/Image_00000.jpg", "the first instance's page");
+  std::vector<std::string> handedOver;
+  auto second = take(&handedOver);
+  ASSERT_TRUE(second);
+  EXPECT_NE(second->path(), configured_);
+  EXPECT_EQ(second->path().rfind(runtime_ + "/ZelvoraTempImage-", 0), 0u) << second->path();
+  EXPECT_TRUE(handedOver.empty());
+  EXPECT_EQ(fbtest::readFile(configured_ + "/MultiImage/Image_00000.jpg"),
+            "the first instance's page");
+  EXPECT_TRUE(fs::is_directory(second->path() + "/MultiImage"));
+  // Once the first has ended, the next start has the folder at its name again.
+  first.reset();
+  auto third = take(&handedOver);
+  ASSERT_TRUE(third);
+  EXPECT_EQ(third->path(), configured_);
+  EXPECT_EQ(handedOver, std::vector<std::string>{configured_});
+}
+
+}  // namespace
