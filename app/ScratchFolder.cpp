@@ -56,7 +56,8 @@ void placeScratchFilesIn(Paths& paths, const std::string& scratchFolder) {
 
 namespace {
 
-// Empties the held folder but for its lock file, never following a link.
+// Empties the held folder but for its lock file; its entries are reached through the folder's
+// descriptor (the lease anchors it), never following a link.
 void emptyFolder(const ScratchLease& lease) {
   int copy = ::dup(lease.folderFd());
   if (copy < 0) return;

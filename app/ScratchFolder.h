@@ -5,11 +5,13 @@
 // user owns is refused in favour of a private fallback. The preview page and the thumbnail
 // conversion file live inside it, and its volume is the one measured for free space.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "app/Paths.h"
+#include "platform/foundation/FolderAnchor.h"
 #include "platform/foundation/UniqueFd.h"
 
 inline constexpr const char* kPreviewPageName = "ZFB_image.bmp";
@@ -26,8 +28,14 @@ void placeScratchFilesIn(Paths& paths, const std::string& scratchFolder);
 // a running instance's or one left by an instance that died.
 class ScratchLease {
  public:
+  // Every scratch file is then reached through `folder` (platform/foundation/FolderAnchor.h):
+  // a link planted in the folder, or at its path, after the check is never followed.
   ScratchLease(std::string path, fb::UniqueFd folder, fb::UniqueFd lock)
-      : path_(std::move(path)), folder_(std::move(folder)), lock_(std::move(lock)) {}
+      : path_(std::move(path)),
+        folder_(std::move(folder)),
+        lock_(std::move(lock)),
+        anchor_(fb::file::anchorFolder(path_, folder_.get())) {}
+  ~ScratchLease() { fb::file::releaseFolderAnchor(path_, anchor_); }
   ScratchLease(const ScratchLease&) = delete;
   ScratchLease& operator=(const ScratchLease&) = delete;
   const std::string& path() const { return path_; }
@@ -37,6 +45,7 @@ class ScratchLease {
  private:
   std::string path_;
   fb::UniqueFd folder_, lock_;
+  std::uint64_t anchor_;
 };
 
 inline constexpr const char* kScratchLockName = ".instance.lock";

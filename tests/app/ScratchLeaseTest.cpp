@@ -1,5 +1,6 @@
 // The scratch folder an instance takes at start: what a dead instance left is handed over before
-// the folder is emptied, and a running instance's folder is never taken by a second one.
+// the folder is emptied, a running instance's folder is never taken by a second one, and the
+// folder is reached through the descriptor verified at start.
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "app/ScratchFolder.h"
+#include "platform/foundation/FileWrite.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -97,6 +99,19 @@ TEST_F(ScratchLeaseTest, ASecondInstanceTakesAFreshFolderAndLeavesTheFirstAlone)
   ASSERT_TRUE(third);
   EXPECT_EQ(third->path(), configured_);
   EXPECT_EQ(handedOver, std::vector<std::string>{configured_});
+}
+
+TEST_F(ScratchLeaseTest, TheFolderIsReachedThroughWhatWasVerifiedAtStart) {
+  auto lease = take();
+  ASSERT_TRUE(lease);
+  const std::string victim = tmp_.str() + "/victim";
+  fs::create_directories(victim);
+  // The folder is swapped for a link to another folder after the check.
+  fs::rename(configured_, tmp_.str() + "/moved");
+  fs::create_directory_symlink(victim, configured_);
+  ASSERT_TRUE(fb::file::writeFileAtomically(configured_ + "/MultiImage/Image_00000.jpg", "page"));
+  EXPECT_TRUE(fs::is_empty(victim));
+  EXPECT_EQ(fbtest::readFile(tmp_.str() + "/moved/MultiImage/Image_00000.jpg"), "page");
 }
 
 }  // namespace
