@@ -128,7 +128,8 @@ void AppDelegate::applicationWillFinishLaunching() {
   scratch_ = takeScratchFolder(paths_.scratchFolder, [this, &edition](const std::string& folder) {
     Paths at = paths_;
     placeScratchFilesIn(at, folder);
-    recoveredBatch_ = recoverUnfinishedBatch(at, edition.mergesTiffEx);
+    if (auto batch = recoverUnfinishedBatch(at, edition.mergesTiffEx))
+      recoveredBatches_.push_back(*batch);
   });
   const std::string scratch = scratch_ ? scratch_->path() : std::string();
   if (scratch != paths_.scratchFolder) placeScratchFilesIn(paths_, scratch);

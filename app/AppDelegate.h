@@ -393,8 +393,8 @@ class AppDelegate : public fb::ui::WindowDelegate {
   std::unique_ptr<SourceChooserTables> chooserTables_;
   // The scratch folder this instance holds (app/ScratchFolder.h); null when none could be had.
   std::unique_ptr<ScratchLease> scratch_;
-  // The unfinished batch recovered at start, told once the interface has its language.
-  std::optional<RecoveredBatch> recoveredBatch_;
+  // The unfinished batches recovered at start, told once the interface has its language.
+  std::vector<RecoveredBatch> recoveredBatches_;
   // Made with the first page to recognise; its workers end with the application object.
   std::shared_ptr<ocr::RecognitionQueue> textRecognition_;
   fb::ui::Window* window_ = nullptr;

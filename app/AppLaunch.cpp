@@ -41,9 +41,9 @@ void AppDelegate::applicationDidFinishLaunching() {
   initialApplicationUserInterface();
   setFirstUILanguage(1);
   // Told before anything else can end the start.
-  if (recoveredBatch_ && !recoveredBatch_->path.empty())
-    showRecoveredBatchMessage(*recoveredBatch_);
-  recoveredBatch_.reset();
+  for (const RecoveredBatch& batch : recoveredBatches_)
+    if (!batch.path.empty()) showRecoveredBatchMessage(batch);
+  recoveredBatches_.clear();
 
   const std::int32_t n = SelectSourceCount;
   fblog::intValue("SelectSourceCount", n);

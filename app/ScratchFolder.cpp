@@ -25,19 +25,28 @@ std::string temporaryDirectory() {
   return tmp && !tmp->empty() && tmp->front() == '/' ? *tmp : std::string("/tmp");
 }
 
-// A fresh folder that nobody else can have made: mkdtemp creates it with mode 0700 under a
-// name of its own choosing, first in the user's private runtime folder, then in the temporary
-// folder. Checked once more after creation, like every scratch folder. "" when neither works.
-std::string freshPrivateFolder(const std::string& configured) {
+// Where fresh folders are made: the user's private runtime folder, then the temporary folder.
+std::vector<std::string> freshFolderParents() {
   std::vector<std::string> parents;
   if (std::optional<std::string> runtime = fb::environmentVariable("XDG_RUNTIME_DIR");
       runtime && !runtime->empty() && runtime->front() == '/' && fb::isPrivateFolder(*runtime))
     parents.push_back(*runtime);
   parents.push_back(temporaryDirectory());
+  return parents;
+}
+
+// The stem of the fresh folders' names: the configured folder's own name.
+std::string freshFolderStem(const std::string& configured) {
   std::string name = configured.substr(configured.rfind('/') + 1);
-  if (name.empty()) name = "scratch";
-  for (const std::string& parent : parents) {
-    std::string pattern = parent + "/" + name + "-XXXXXX";
+  return (name.empty() ? std::string("scratch") : name) + "-";
+}
+
+// A fresh folder that nobody else can have made: mkdtemp creates it with mode 0700 under a
+// name of its own choosing, first in the user's private runtime folder, then in the temporary
+// folder. Checked once more after creation, like every scratch folder. "" when neither works.
+std::string freshPrivateFolder(const std::string& configured) {
+  for (const std::string& parent : freshFolderParents()) {
+    std::string pattern = parent + "/" + freshFolderStem(configured) + "XXXXXX";
     if (::mkdtemp(pattern.data()) && fb::isPrivateFolder(pattern)) return pattern;
   }
   return "";
@@ -101,6 +110,27 @@ Held hold(const std::string& path) {
   return held;
 }
 
+// The fresh folders other instances took and left behind (a killed one, or a command-line run,
+// which leaves its folder as it is): an unfinished batch in one is handed to `leftBehind` like
+// the fixed folder's, and the folder goes. A folder a running instance holds is left alone.
+void sweepFreshFolders(const std::string& configured,
+                       const std::function<void(const std::string&)>& leftBehind) {
+  const std::string stem = freshFolderStem(configured);
+  for (const std::string& parent : freshFolderParents()) {
+    for (const std::string& entry :
+         fb::fm::contentsOfDirectory(parent).value_or(std::vector<std::string>{})) {
+      // mkdtemp's names: the stem and six characters.
+      if (entry.size() != stem.size() + 6 || entry.compare(0, stem.size(), stem) != 0) continue;
+      const std::string path = parent + "/" + entry;
+      if (!fb::isPrivateFolder(path)) continue;
+      Held held = hold(path);
+      if (!held.lease) continue;
+      if (leftBehind) leftBehind(path);
+      fb::fm::removeItem(path);
+    }
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<ScratchLease> takeScratchFolder(
@@ -114,6 +144,7 @@ std::unique_ptr<ScratchLease> takeScratchFolder(
   struct stat st {};
   if (path.empty() && ::lstat(configured.c_str(), &st) == 0 && st.st_uid == ::geteuid())
     path = fb::recreatePrivateFolder(configured, fallback);
+  sweepFreshFolders(configured, leftBehind);
   Held held = hold(path);
   if (held.lease) {
     if (leftBehind) leftBehind(path);

@@ -56,8 +56,9 @@ inline constexpr const char* kScratchLockName = ".instance.lock";
 // emptied and its two batch folders "MultiImage" and "MultiImage_Scale" are made again. When a
 // running instance holds it, this instance takes a fresh private folder of its own (mkdtemp in
 // $XDG_RUNTIME_DIR or $TMPDIR) and leaves the other's files alone, as it does when no private
-// folder can be had at the fixed names. Null when no private folder could be had at all: then
-// nothing is written as scratch and Scan refuses (never another user's folder).
+// folder can be had at the fixed names. The fresh folders that instances which have ended
+// left behind are handed to `leftBehind` too, then removed. Null when no private folder could be
+// had at all: then nothing is written as scratch and Scan refuses (never another user's folder).
 std::unique_ptr<ScratchLease> takeScratchFolder(
     const std::string& configured, const std::function<void(const std::string&)>& leftBehind);
 

@@ -101,6 +101,22 @@ TEST_F(ScratchLeaseTest, ASecondInstanceTakesAFreshFolderAndLeavesTheFirstAlone)
   EXPECT_EQ(handedOver, std::vector<std::string>{configured_});
 }
 
+TEST_F(ScratchLeaseTest, AFreshFolderThatAnEndedInstanceLeftIsHandedOverAndRemoved) {
+  const std::string left = runtime_ + "/ZelvoraTempImage-Ab12Cd";
+  fbtest::writeFile(left + "/Batch.journal", "journal");
+  ::chmod(left.c_str(), 0700);
+  // Not one of the names mkdtemp gives a fresh folder.
+  const std::string other = runtime_ + "/ZelvoraTempImage-Ab12Cd-notes";
+  fs::create_directories(other);
+  ::chmod(other.c_str(), 0700);
+  std::vector<std::string> handedOver;
+  auto lease = take(&handedOver);
+  ASSERT_TRUE(lease);
+  EXPECT_EQ(handedOver, (std::vector<std::string>{left, configured_}));
+  EXPECT_FALSE(fs::exists(left));
+  EXPECT_TRUE(fs::exists(other));
+}
+
 TEST_F(ScratchLeaseTest, TheFolderIsReachedThroughWhatWasVerifiedAtStart) {
   auto lease = take();
   ASSERT_TRUE(lease);

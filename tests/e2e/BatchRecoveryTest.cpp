@@ -172,5 +172,38 @@ TEST_F(BatchRecoveryTest, ASecondInstanceNeitherRecoversNorTouchesARunningBatch)
                                                                  {"Second_00001.pdf", 24}}));
 }
 
+TEST_F(BatchRecoveryTest, ASecondInstanceKilledInItsOwnFolderIsRecoveredToo) {
+  smallPages();
+  feeder({{"PageCount", std::int64_t(30)}, {"StripDelayMs", std::int64_t(15)}});
+  Started first =
+      start("feederbench-cli-e2", {"format", "6", "folder", out_ + "/First", "scan"}, {}, "first");
+  ASSERT_TRUE(waitFor([&] { return journal() && !journal()->pages.empty(); }));
+  Started second =
+      start("feederbench-cli-e2", {"format", "4", "folder", out_ + "/Second", "scan"}, {}, "2nd");
+  // The second instance's own folder, once its batch has pages.
+  std::string own;
+  ASSERT_TRUE(waitFor([&] {
+    for (const std::string& name : names(runtime_)) {
+      auto text = fbtest::readFile(runtime_ + "/" + name + "/" + kBatchJournalName);
+      auto j = parseBatchJournal(text);
+      if (j && j->pages.size() >= 2) own = runtime_ + "/" + name;
+    }
+    return !own.empty();
+  }));
+  ::kill(second.pid, SIGKILL);
+  finish(second);
+  std::size_t received = 0;
+  for (const std::string& name : names(own + "/MultiImage"))
+    if (name.front() != '.') ++received;
+  EXPECT_RAN(finish(first));
+
+  CliRun next = run("feederbench-cli-e2", {"state"});
+  EXPECT_RAN(next);
+  EXPECT_EQ(next.alerts(), std::vector<std::string>{"BatchRecovered"}) << next.out;
+  EXPECT_EQ(completeFiles(), (std::map<std::string, std::size_t>{{"First_00001.tif", 30},
+                                                                 {"Second_00001.pdf", received}}));
+  EXPECT_FALSE(fs::exists(own));
+}
+
 }  // namespace
 }  // namespace e2e
