@@ -11,7 +11,7 @@
 #include <fstream>
 
 #include "output/BenchPage.h"
-#include "output/BenchServices.h"
+#include "output/FakeOutputServices.h"
 #include "output/RasterEncoder.h"
 #include "support/TempDir.h"
 #include "ui/CellInfo.h"
@@ -30,7 +30,7 @@ std::int64_t residentBytes() {
 
 class BenchLoaderServices final : public PageListLoaderServices {
  public:
-  explicit BenchLoaderServices(fbbench::BenchServices& output) : output_(output) {
+  explicit BenchLoaderServices(fbtest::FakeOutputServices& output) : output_(output) {
     std::filesystem::create_directories(output_.paths().tempFolder);
   }
   void showNoDisplayImageMessage() override {}
@@ -43,7 +43,7 @@ class BenchLoaderServices final : public PageListLoaderServices {
   std::uint64_t freeMemory() override { return 8ull << 30; }
 
  private:
-  fbbench::BenchServices& output_;
+  fbtest::FakeOutputServices& output_;
 };
 
 // The saved page as the scanning road writes it: JPEG (format 1) or TIFF (format 5, which the
@@ -51,7 +51,8 @@ class BenchLoaderServices final : public PageListLoaderServices {
 std::string writeListedPage(const std::string& folder, bool jpeg) {
   std::shared_ptr<fb::image::Bitmap> page = fbbench::a4Page(24);
   const std::string path = folder + (jpeg ? "/Scan_00001.jpg" : "/Scan_00001.tif");
-  fbbench::BenchServices services(folder);
+  fbtest::FakeOutputServices services(folder);
+  services.recordSpaceRequests = false;
   fb::image::Image image{page, fbbench::kA4Width * 72.0 / fbbench::kA4Resolution,
                          fbbench::kA4Height * 72.0 / fbbench::kA4Resolution};
   saveAsJpegWithName(services, image, jpeg ? kImageTypeJPEG : kImageTypeTIFF, path, folder,
@@ -62,7 +63,8 @@ std::string writeListedPage(const std::string& folder, bool jpeg) {
 void BM_LoadListedA4Pages(benchmark::State& state) {
   const bool jpeg = state.range(0) == 1;
   fbtest::TempDir dir;
-  fbbench::BenchServices output(dir.str());
+  fbtest::FakeOutputServices output(dir.str());
+  output.recordSpaceRequests = false;
   BenchLoaderServices services(output);
   const std::string page = writeListedPage(dir.str(), jpeg);
 

@@ -1,7 +1,6 @@
 // The scratch folder an instance takes at start: what a dead instance left is handed over before
 // the folder is emptied, a running instance's folder is never taken by a second one, and the
 // folder is reached through the descriptor verified at start.
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -14,6 +13,7 @@
 
 #include "app/ScratchFolder.h"
 #include "platform/foundation/FileWrite.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -25,26 +25,13 @@ namespace fs = std::filesystem;
 class ScratchLeaseTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
-      const char* value = ::getenv(name);
-      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-    }
     runtime_ = tmp_.str() + "/run";
     fs::create_directories(runtime_);
     fs::permissions(runtime_, fs::perms::owner_all, fs::perm_options::replace);
-    ::setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
-    ::setenv("TMPDIR", tmp_.str().c_str(), 1);
+    runtimeEnv_.emplace("XDG_RUNTIME_DIR", runtime_);
+    tmpdirEnv_.emplace("TMPDIR", tmp_.str());
     configured_ = tmp_.str() + "/tmp/ZelvoraTempImage";
     fs::create_directories(tmp_.str() + "/tmp");
-  }
-  void TearDown() override {
-    for (const auto& [name, value] : saved_) {
-      if (value) {
-        ::setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        ::unsetenv(name.c_str());
-      }
-    }
   }
 
   std::unique_ptr<ScratchLease> take(std::vector<std::string>* handedOver = nullptr) {
@@ -55,7 +42,7 @@ class ScratchLeaseTest : public ::testing::Test {
 
   fbtest::TempDir tmp_;
   std::string runtime_, configured_;
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  std::optional<fbtest::ScopedEnv> runtimeEnv_, tmpdirEnv_;
 };
 
 TEST_F(ScratchLeaseTest, WhatADeadInstanceLeftIsHandedOverThenTheFolderStartsEmpty) {
