@@ -8,6 +8,7 @@
 
 #include "app/Globals.h"
 #include "output/BatchJournal.h"
+#include "output/FileWrite.h"
 #include "output/FolderEntries.h"
 #include "output/FreeDiskSpace.h"
 #include "output/MetadataRewrite.h"
@@ -105,6 +106,8 @@ std::optional<RecoveredBatch> recoverUnfinishedBatch(const Paths& paths, bool ex
   // The folder the batch saved into may have gone since; it is the user's own choice of folder,
   // so it is made again as the scan made it.
   if (!outputFolder.empty()) fb::fm::createDirectory(outputFolder, true);
+  // A run killed while it assembled this very file left its temporary there.
+  if (!outputFolder.empty()) fb::file::removeAbandonedTemporaries(outputFolder, &isSavedPageName);
   RecoveryServices services(paths, outputFolder);
   int result;
   if (journal->format == 4) {

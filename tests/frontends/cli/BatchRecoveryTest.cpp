@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -69,23 +70,32 @@ class BatchRecoveryTest : public CliFixture {
 
 TEST_F(BatchRecoveryTest, AKilledBatchIsSavedAtTheNextStartWithEveryPageReceived) {
   smallPages();
-  feeder({{"PageCount", std::int64_t(400)}, {"StripDelayMs", std::int64_t(2)}});
+  feeder({{"StripDelayMs", std::int64_t(2)}});
   std::mt19937 random(std::random_device{}());
   std::uniform_int_distribution<int> delayMs(200, 1500);
+  std::uniform_int_distribution<std::int64_t> fewPages(5, 40);
   for (const auto& [format, extension] : {std::pair{4, ".pdf"}, std::pair{6, ".tif"}}) {
     SCOPED_TRACE("format " + std::to_string(format));
     fs::remove_all(out_);
-    for (int kill = 0; kill < 3; ++kill) {
+    for (int kill = 0; kill < 4; ++kill) {
       SCOPED_TRACE("kill " + std::to_string(kill));
-      const std::map<std::string, std::size_t> before = completeFiles();
+      // A long batch is killed among its pages; a short one may be killed while it is
+      // assembled, or after it has ended.
+      const std::int64_t pages = kill % 2 == 0 ? 400 : fewPages(random);
+      SCOPED_TRACE(std::to_string(pages) + " pages");
+      feeder({{"PageCount", pages}});
       Started s = start("feederbench-cli-e2",
                         {"format", std::to_string(format), "folder", out_ + "/Scan", "scan"});
       ::usleep(static_cast<useconds_t>(delayMs(random)) * 1000);
       ::kill(s.pid, SIGKILL);
       finish(s);
+      // What the killed run left: whole files under final names, perhaps a temporary.
+      std::set<std::string> kept;
+      for (const std::string& name : names(out_))
+        if (!fb::file::isTemporaryName(name)) kept.insert(name);
       const std::size_t received = completePages(format == 4 ? ".jpg" : ".tif");
       std::optional<BatchJournal> left = journal();
-      // The last round finds the batch's own name taken by the time it is recovered.
+      // One round finds the batch's own name taken by the time it is recovered.
       std::string taken;
       if (kill == 2 && left) {
         taken = left->target;
@@ -95,37 +105,34 @@ TEST_F(BatchRecoveryTest, AKilledBatchIsSavedAtTheNextStartWithEveryPageReceived
       CliRun r = run("feederbench-cli-e2", {"state"});
       EXPECT_RAN(r);
       if (!taken.empty()) fs::remove(taken);
+      // No temporary is left either: the recovery cleans the folder it writes into.
       std::map<std::string, std::size_t> after = completeFiles();
-      if (received == 0) {
-        // Killed before a page was complete: nothing to save, nothing said.
+      std::vector<std::string> added;
+      for (const auto& [name, count] : after)
+        if (!kept.count(name)) added.push_back(name);
+      // The folder starts empty again: the batch is not saved twice.
+      EXPECT_FALSE(fs::exists(scratch() + "/" + kBatchJournalName));
+      EXPECT_TRUE(names(scratch() + "/MultiImage").empty());
+      if (!left || received == 0) {
+        // Killed before a page was complete, or after the batch had ended: nothing to save,
+        // nothing said.
         EXPECT_TRUE(r.alerts().empty()) << r.out;
-        EXPECT_EQ(after, before);
+        EXPECT_TRUE(added.empty());
         continue;
       }
-      ASSERT_TRUE(left) << "a batch with " << received << " pages left no journal";
       // The journal follows every page: at most the page completed just before the kill is
       // not in it yet.
       EXPECT_GE(left->pages.size() + 1, received);
       EXPECT_EQ(r.alerts(), std::vector<std::string>{"BatchRecovered"}) << r.out;
-      ASSERT_EQ(after.size(), before.size() + 1);
-      std::string file;
-      for (const auto& [name, pages] : after)
-        if (!before.count(name)) file = out_ + "/" + name;
-      EXPECT_EQ(after[file.substr(out_.size() + 1)], received) << file;
+      ASSERT_EQ(added.size(), 1u);
+      const std::string file = out_ + "/" + added.front();
+      EXPECT_EQ(after[added.front()], received) << file;
       EXPECT_TRUE(file.ends_with(extension)) << file;
-      if (taken.empty()) {
-        EXPECT_EQ(file, left->target);
-      } else {
-        EXPECT_EQ(file, numberedAfter(taken));
-      }
+      EXPECT_EQ(file, taken.empty() ? left->target : numberedAfter(taken));
       const std::string said =
-          "ALERT BatchRecovered: A scan that was interrupted has been saved "
-          "after all: " +
+          "ALERT BatchRecovered: A scan that was interrupted has been saved after all: " +
           std::to_string(received) + " pages are in " + file + ".";
       EXPECT_NE(r.out.find(said), std::string::npos) << r.out;
-      // The folder starts empty again: the batch is not saved twice.
-      EXPECT_FALSE(fs::exists(scratch() + "/" + kBatchJournalName));
-      EXPECT_TRUE(names(scratch() + "/MultiImage").empty());
     }
   }
 }
