@@ -128,8 +128,10 @@ void AppDelegate::applicationWillFinishLaunching() {
   scratch_ = takeScratchFolder(paths_.scratchFolder, [this, &edition](const std::string& folder) {
     Paths at = paths_;
     placeScratchFilesIn(at, folder);
-    if (auto batch = recoverUnfinishedBatch(at, edition.mergesTiffEx))
-      recoveredBatches_.push_back(*batch);
+    std::optional<RecoveredBatch> batch = recoverUnfinishedBatch(at, edition.mergesTiffEx);
+    if (batch) recoveredBatches_.push_back(*batch);
+    // Pages that could not be saved are kept for the next start.
+    return !batch || !batch->path.empty();
   });
   const std::string scratch = scratch_ ? scratch_->path() : std::string();
   if (scratch != paths_.scratchFolder) placeScratchFilesIn(paths_, scratch);

@@ -155,8 +155,8 @@ class AppDelegate : public fb::ui::WindowDelegate {
   void showNoDisplayImageMessage();
   void showNoImageSaveMessage();
   void showNoEnoughDiskSpaceMessage();
-  // Start-up's alert about a batch that a killed run left unfinished and that was saved now:
-  // how many pages, and where.
+  // Start-up's alert about a batch that a killed run left unfinished: how many pages were
+  // saved now, and where; or that they could not be written to the batch's file and are kept.
   void showRecoveredBatchMessage(const RecoveredBatch& batch);
   std::int32_t checkFreeDiskSpace(std::int64_t bytes, const std::string& volumePath);
 

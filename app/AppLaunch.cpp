@@ -41,8 +41,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   initialApplicationUserInterface();
   setFirstUILanguage(1);
   // Told before anything else can end the start.
-  for (const RecoveredBatch& batch : recoveredBatches_)
-    if (!batch.path.empty()) showRecoveredBatchMessage(batch);
+  for (const RecoveredBatch& batch : recoveredBatches_) showRecoveredBatchMessage(batch);
   recoveredBatches_.clear();
 
   const std::int32_t n = SelectSourceCount;

@@ -113,8 +113,7 @@ Held hold(const std::string& path) {
 // The fresh folders other instances took and left behind (a killed one, or a command-line run,
 // which leaves its folder as it is): an unfinished batch in one is handed to `leftBehind` like
 // the fixed folder's, and the folder goes. A folder a running instance holds is left alone.
-void sweepFreshFolders(const std::string& configured,
-                       const std::function<void(const std::string&)>& leftBehind) {
+void sweepFreshFolders(const std::string& configured, const LeftBehind& leftBehind) {
   const std::string stem = freshFolderStem(configured);
   for (const std::string& parent : freshFolderParents()) {
     for (const std::string& entry :
@@ -125,16 +124,15 @@ void sweepFreshFolders(const std::string& configured,
       if (!fb::isPrivateFolder(path)) continue;
       Held held = hold(path);
       if (!held.lease) continue;
-      if (leftBehind) leftBehind(path);
-      fb::fm::removeItem(path);
+      if (!leftBehind || leftBehind(path)) fb::fm::removeItem(path);
     }
   }
 }
 
 }  // namespace
 
-std::unique_ptr<ScratchLease> takeScratchFolder(
-    const std::string& configured, const std::function<void(const std::string&)>& leftBehind) {
+std::unique_ptr<ScratchLease> takeScratchFolder(const std::string& configured,
+                                                const LeftBehind& leftBehind) {
   fb::PrivateFolderFallback fallback =
       fb::PrivateFolderFallback::fromEnvironment(fb::processEnvironment());
   fallback.tempDir = temporaryDirectory();
@@ -146,8 +144,12 @@ std::unique_ptr<ScratchLease> takeScratchFolder(
     path = fb::recreatePrivateFolder(configured, fallback);
   sweepFreshFolders(configured, leftBehind);
   Held held = hold(path);
+  if (held.lease && leftBehind && !leftBehind(path)) {
+    // What a dead instance left could not be saved: it stays for the next start to try again.
+    fb::consolef("Scratch folder kept for a later start: %s", path.c_str());
+    held = Held{};
+  }
   if (held.lease) {
-    if (leftBehind) leftBehind(path);
     emptyFolder(*held.lease);
   } else {
     if (held.busy) fb::consolef("Scratch folder held by another instance: %s", path.c_str());

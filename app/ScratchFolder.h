@@ -57,10 +57,13 @@ inline constexpr const char* kScratchLockName = ".instance.lock";
 // running instance holds it, this instance takes a fresh private folder of its own (mkdtemp in
 // $XDG_RUNTIME_DIR or $TMPDIR) and leaves the other's files alone, as it does when no private
 // folder can be had at the fixed names. The fresh folders that instances which have ended
-// left behind are handed to `leftBehind` too, then removed. Null when no private folder could be
-// had at all: then nothing is written as scratch and Scan refuses (never another user's folder).
-std::unique_ptr<ScratchLease> takeScratchFolder(
-    const std::string& configured, const std::function<void(const std::string&)>& leftBehind);
+// left behind are handed to `leftBehind` too, then removed. When `leftBehind` answers false
+// (what was left could not be saved), that folder keeps its contents for a later start, and
+// this instance scans through a fresh folder. Null when no private folder could be had at
+// all: then nothing is written as scratch and Scan refuses (never another user's folder).
+using LeftBehind = std::function<bool(const std::string& folder)>;
+std::unique_ptr<ScratchLease> takeScratchFolder(const std::string& configured,
+                                                const LeftBehind& leftBehind);
 
 // Deletes the folder with its contents when it is there, never following a link; a failure
 // is ignored.

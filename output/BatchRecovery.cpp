@@ -94,7 +94,7 @@ std::optional<RecoveredBatch> recoverUnfinishedBatch(const Paths& paths, bool ex
   // Only the complete pages go into the file: they are linked into a folder of their own.
   const std::string folder = paths.scratchFolder + "/Recovery";
   fb::fm::removeItem(folder);
-  if (::mkdir(folder.c_str(), 0700) != 0) return RecoveredBatch{pages.size(), ""};
+  if (::mkdir(folder.c_str(), 0700) != 0) return RecoveredBatch{pages.size(), journal->target, ""};
   for (const std::string& name : pages) {
     const std::string from = pageFolder + "/" + name;
     const std::string to = folder + "/" + name;
@@ -120,11 +120,11 @@ std::optional<RecoveredBatch> recoverUnfinishedBatch(const Paths& paths, bool ex
   if (result < 0) {
     fb::consolef("The %zu pages of an interrupted scan could not be written to %s.", pages.size(),
                  target.c_str());
-    return RecoveredBatch{pages.size(), ""};
+    return RecoveredBatch{pages.size(), journal->target, ""};
   }
   const std::string saved = services.savedPathFor(target);
   if (journal->format == 4) replacePDFProducer(services, saved, journal->producer);
   fb::consolef("The %zu pages of an interrupted scan were saved to %s.", pages.size(),
                saved.c_str());
-  return RecoveredBatch{pages.size(), saved};
+  return RecoveredBatch{pages.size(), target, saved};
 }

@@ -12,11 +12,13 @@
 
 struct RecoveredBatch {
   std::size_t pages = 0;
-  std::string path;  // where the file went; "" when it could not be written
+  std::string target;  // the file the batch was meant for
+  std::string path;    // where the file went; "" when it could not be written
 };
 
 // Recovers the unfinished batch of `paths.scratchFolder`, if there is one with a page left.
-// The journal and the pages stay where they are (the caller empties the folder afterwards);
+// The journal and the pages stay where they are (the caller empties the folder afterwards, or
+// keeps it for a later start when the file could not be written);
 // the pages are assembled through a folder "Recovery" made beside them. `extendedTiff` chooses
 // the TIFF merge that carries make and model over (the editions that write them).
 std::optional<RecoveredBatch> recoverUnfinishedBatch(const Paths& paths, bool extendedTiff);

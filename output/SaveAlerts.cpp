@@ -48,13 +48,13 @@ void AppDelegate::showNoEnoughDiskSpaceMessage() {
 
 void AppDelegate::showRecoveredBatchMessage(const RecoveredBatch& batch) {
   fblog::entry("showRecoveredBatchMessage");
-  constexpr const char* key = "BatchRecovered";
+  const char* key = batch.path.empty() ? "BatchNotRecovered" : "BatchRecovered";
   std::string message = localizedText(gAlertLangBundle, key);
   // Each language puts the count ("%d") and the file ("%@") where its sentence needs them.
   if (std::size_t at = message.find("%d"); at != std::string::npos)
     message.replace(at, 2, std::to_string(batch.pages));
   if (std::size_t at = message.find("%@"); at != std::string::npos)
-    message.replace(at, 2, batch.path);
+    message.replace(at, 2, batch.path.empty() ? batch.target : batch.path);
   fb::ui::Alert alert;
   alert.key = key;
   alert.title = " ";

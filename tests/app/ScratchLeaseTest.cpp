@@ -34,9 +34,12 @@ class ScratchLeaseTest : public ::testing::Test {
     fs::create_directories(tmp_.str() + "/tmp");
   }
 
-  std::unique_ptr<ScratchLease> take(std::vector<std::string>* handedOver = nullptr) {
+  // `saved`: what the handed-over folders answer (whether what was left in them was saved).
+  std::unique_ptr<ScratchLease> take(std::vector<std::string>* handedOver = nullptr,
+                                     bool saved = true) {
     return takeScratchFolder(configured_, [&](const std::string& folder) {
       if (handedOver) handedOver->push_back(folder);
+      return saved;
     });
   }
 
@@ -54,6 +57,7 @@ TEST_F(ScratchLeaseTest, WhatADeadInstanceLeftIsHandedOverThenTheFolderStartsEmp
   auto lease = takeScratchFolder(configured_, [&](const std::string& folder) {
     handedOver.push_back(folder);
     sawPages = fs::exists(folder + "/MultiImage/Image_00000.jpg");
+    return true;
   });
   ASSERT_TRUE(lease);
   EXPECT_EQ(lease->path(), configured_);
@@ -102,6 +106,34 @@ TEST_F(ScratchLeaseTest, AFreshFolderThatAnEndedInstanceLeftIsHandedOverAndRemov
   EXPECT_EQ(handedOver, (std::vector<std::string>{left, configured_}));
   EXPECT_FALSE(fs::exists(left));
   EXPECT_TRUE(fs::exists(other));
+}
+
+TEST_F(ScratchLeaseTest, WhatCouldNotBeSavedIsKeptForALaterStart) {
+  fbtest::writeFile(configured_ + "/MultiImage/Image_00000.jpg", "page");
+  ::chmod(configured_.c_str(), 0700);
+  const std::string freshLeft = runtime_ + "/ZelvoraTempImage-Ab12Cd";
+  fbtest::writeFile(freshLeft + "/MultiImage/Image_00000.jpg", "page");
+  ::chmod(freshLeft.c_str(), 0700);
+  std::vector<std::string> handedOver;
+  {
+    auto lease = take(&handedOver, false);
+    ASSERT_TRUE(lease);
+    // This instance scans through a folder of its own meanwhile.
+    EXPECT_NE(lease->path(), configured_);
+    EXPECT_NE(lease->path(), freshLeft);
+    EXPECT_EQ(handedOver, (std::vector<std::string>{freshLeft, configured_}));
+    EXPECT_TRUE(fs::exists(configured_ + "/MultiImage/Image_00000.jpg"));
+    EXPECT_TRUE(fs::exists(freshLeft + "/MultiImage/Image_00000.jpg"));
+  }
+  // The next start has them again.
+  handedOver.clear();
+  auto lease = take(&handedOver);
+  ASSERT_TRUE(lease);
+  EXPECT_EQ(lease->path(), configured_);
+  EXPECT_EQ(handedOver.size(), 3u);  // the kept fresh folder, the one just used, the fixed one
+  EXPECT_EQ(handedOver.back(), configured_);
+  EXPECT_FALSE(fs::exists(freshLeft));
+  EXPECT_FALSE(fs::exists(configured_ + "/MultiImage/Image_00000.jpg"));
 }
 
 TEST_F(ScratchLeaseTest, TheFolderIsReachedThroughWhatWasVerifiedAtStart) {

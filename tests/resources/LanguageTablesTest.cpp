@@ -132,6 +132,7 @@ std::vector<RequiredKeys> requiredKeys() {
                                   "NoEnoughDiskSpace",
                                   "NoScratchFolder",
                                   "BatchRecovered",
+                                  "BatchNotRecovered",
                                   "LabelSave",
                                   "LabelFolder",
                                   "LabelSaveFolder",
@@ -269,7 +270,7 @@ TEST(TranslatedTables, DoNotKeepTheEnglishSentences) {
   const std::vector<std::pair<const TableSet*, std::vector<std::string>>> sentences = {
       {&kTableSets[0],
        {"NOInstallDS", "ShowNoMem", "NoDisplayImage", "NoSaveImage", "NoEnoughDiskSpace",
-        "NoScratchFolder", "BatchRecovered", "FitPage", "ActualPage", "ShowInFinder",
+        "NoScratchFolder", "BatchRecovered", "BatchNotRecovered", "FitPage", "ActualPage", "ShowInFinder",
         "SearchablePDF", "PagesRecognising", "TipScan", "ChooseFolderTitle", "Cancel"}},
       {&kTableSets[1], {"VFPageCount", "VFCustom", "VFGenerated", "VFCancel", "VFFeederEmpty"}},
       {&kTableSets[2],

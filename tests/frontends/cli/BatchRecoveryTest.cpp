@@ -137,6 +137,34 @@ TEST_F(BatchRecoveryTest, AKilledBatchIsSavedAtTheNextStartWithEveryPageReceived
   }
 }
 
+TEST_F(BatchRecoveryTest, PagesThatCannotBeSavedAreKeptForTheNextStart) {
+  smallPages();
+  feeder({{"PageCount", std::int64_t(400)}, {"StripDelayMs", std::int64_t(2)}});
+  Started s = start("feederbench-cli-e2", {"format", "4", "folder", out_ + "/Scan", "scan"});
+  ASSERT_TRUE(waitFor([&] { return journal() && journal()->pages.size() >= 3; }));
+  ::kill(s.pid, SIGKILL);
+  finish(s);
+  const std::size_t received = completePages(".jpg");
+  // A file stands where the output folder was.
+  fs::remove_all(out_);
+  fbtest::writeFile(out_, "not a folder");
+  CliRun failed = run("feederbench-cli-e2", {"state"});
+  EXPECT_RAN(failed);
+  EXPECT_EQ(failed.alerts(), std::vector<std::string>{"BatchNotRecovered"}) << failed.out;
+  EXPECT_NE(failed.out.find("ALERT BatchNotRecovered: The " + std::to_string(received) +
+                            " pages of a scan that was interrupted could not be saved to " + out_ +
+                            "/Scan_00001.pdf."),
+            std::string::npos)
+      << failed.out;
+  EXPECT_EQ(completePages(".jpg"), received);
+
+  fs::remove(out_);
+  CliRun next = run("feederbench-cli-e2", {"state"});
+  EXPECT_RAN(next);
+  EXPECT_EQ(next.alerts(), std::vector<std::string>{"BatchRecovered"}) << next.out;
+  EXPECT_EQ(completeFiles(), (std::map<std::string, std::size_t>{{"Scan_00001.pdf", received}}));
+}
+
 TEST_F(BatchRecoveryTest, AFinishedOrFailedBatchLeavesNothingToRecover) {
   smallPages();
   feeder({{"PageCount", std::int64_t(3)}});
