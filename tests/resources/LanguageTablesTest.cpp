@@ -270,8 +270,9 @@ TEST(TranslatedTables, DoNotKeepTheEnglishSentences) {
   const std::vector<std::pair<const TableSet*, std::vector<std::string>>> sentences = {
       {&kTableSets[0],
        {"NOInstallDS", "ShowNoMem", "NoDisplayImage", "NoSaveImage", "NoEnoughDiskSpace",
-        "NoScratchFolder", "BatchRecovered", "BatchNotRecovered", "FitPage", "ActualPage", "ShowInFinder",
-        "SearchablePDF", "PagesRecognising", "TipScan", "ChooseFolderTitle", "Cancel"}},
+        "NoScratchFolder", "BatchRecovered", "BatchNotRecovered", "FitPage", "ActualPage",
+        "ShowInFinder", "SearchablePDF", "PagesRecognising", "TipScan", "ChooseFolderTitle",
+        "Cancel"}},
       {&kTableSets[1], {"VFPageCount", "VFCustom", "VFGenerated", "VFCancel", "VFFeederEmpty"}},
       {&kTableSets[2],
        {"SBNoDevice", "SBJammed", "SBCoverOpen", "SBDeviceGone", "SBFeederEmpty", "SBBusy"}},
