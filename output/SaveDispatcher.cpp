@@ -41,13 +41,13 @@ void writeJournal(const std::string& scratchFolder) {
 }
 
 // Called when a page of a multi-page batch is about to be written (`pageFile` empty) and
-// once it is complete: the first call of a batch records its file.
+// once it is complete: the batch's first call records its file before any page is written, and
+// every complete page is added.
 void journalPage(const AppDelegate& app, std::int32_t format, const std::string& pageFile) {
-  if (gJournal.target.empty()) {
-    gJournal = BatchJournal{format, gBatchFilePath, app.scannerName, "MultiImage", {}};
-  }
+  const bool first = gJournal.target.empty();
+  if (first) gJournal = BatchJournal{format, gBatchFilePath, app.scannerName, "MultiImage", {}};
   if (!pageFile.empty()) gJournal.pages.push_back(pageFile.substr(pageFile.rfind('/') + 1));
-  writeJournal(app.paths().scratchFolder);
+  if (first || !pageFile.empty()) writeJournal(app.paths().scratchFolder);
 }
 
 // A resolution as the writers that take integers get it: truncated toward zero; a negative
