@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "app/Paths.h"
 #include "platform/foundation/FolderAnchor.h"
 #include "platform/foundation/UniqueFd.h"
+#include "product/Paths.h"
 
 inline constexpr const char* kPreviewPageName = "ZFB_image.bmp";
 inline constexpr const char* kThumbnailFileName = "1.jpg";

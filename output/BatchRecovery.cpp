@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <map>
 
-#include "app/Globals.h"
 #include "output/BatchJournal.h"
 #include "output/FileWrite.h"
 #include "output/FolderEntries.h"
@@ -26,14 +25,14 @@ namespace {
 // that tells of the recovery comes once the interface speaks its language).
 class RecoveryServices final : public OutputServices {
  public:
-  RecoveryServices(const Paths& paths, std::string outputFolder)
-      : paths_(paths), outputFolder_(std::move(outputFolder)) {}
+  RecoveryServices(const Paths& paths, int editionCode, std::string outputFolder)
+      : paths_(paths), editionCode_(editionCode), outputFolder_(std::move(outputFolder)) {}
 
   int checkFreeDiskSpace(std::int64_t bytes, const std::string& volumePath) override {
     return ::checkFreeDiskSpace(bytes, volumePath);
   }
   void showMemoryNotEnoughMessage() override {}
-  int editionCode() const override { return gEditionCode; }
+  int editionCode() const override { return editionCode_; }
   std::string createFolerprofileFolderName() const override { return outputFolder_; }
   const Paths& paths() const override { return paths_; }
   bool claimsName(const std::string& path) const override {
@@ -54,6 +53,7 @@ class RecoveryServices final : public OutputServices {
 
  private:
   const Paths& paths_;
+  int editionCode_;
   std::string outputFolder_;
   std::map<std::string, std::string> saved_;
 };
@@ -83,7 +83,8 @@ std::vector<std::string> completePages(const std::string& folder, const BatchJou
 
 }  // namespace
 
-std::optional<RecoveredBatch> recoverUnfinishedBatch(const Paths& paths, bool extendedTiff) {
+std::optional<RecoveredBatch> recoverUnfinishedBatch(const Paths& paths, int editionCode,
+                                                     bool extendedTiff) {
   if (paths.scratchFolder.empty()) return std::nullopt;
   std::optional<BatchJournal> journal = readBatchJournal(paths.scratchFolder);
   if (!journal) return std::nullopt;
@@ -108,7 +109,7 @@ std::optional<RecoveredBatch> recoverUnfinishedBatch(const Paths& paths, bool ex
   if (!outputFolder.empty()) fb::fm::createDirectory(outputFolder, true);
   // A run killed while it assembled this very file left its temporary there.
   if (!outputFolder.empty()) fb::file::removeAbandonedTemporaries(outputFolder, &isSavedPageName);
-  RecoveryServices services(paths, outputFolder);
+  RecoveryServices services(paths, editionCode, outputFolder);
   int result;
   if (journal->format == 4) {
     result = CreateMPDFTo(services, folder + "/", TextLayers{}, target);

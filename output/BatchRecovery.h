@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "app/Paths.h"
+#include "product/Paths.h"
 
 struct RecoveredBatch {
   std::size_t pages = 0;
@@ -19,6 +19,8 @@ struct RecoveredBatch {
 // Recovers the unfinished batch of `paths.scratchFolder`, if there is one with a page left.
 // The journal and the pages stay where they are (the caller empties the folder afterwards, or
 // keeps it for a later start when the file could not be written);
-// the pages are assembled through a folder "Recovery" made beside them. `extendedTiff` chooses
-// the TIFF merge that carries make and model over (the editions that write them).
-std::optional<RecoveredBatch> recoverUnfinishedBatch(const Paths& paths, bool extendedTiff);
+// the pages are assembled through a folder "Recovery" made beside them. `editionCode` is the
+// edition whose metadata the file gets; `extendedTiff` chooses the TIFF merge that carries make
+// and model over (the editions that write them).
+std::optional<RecoveredBatch> recoverUnfinishedBatch(const Paths& paths, int editionCode,
+                                                     bool extendedTiff);
