@@ -185,7 +185,7 @@ TEST_F(BatchRecoveryTest, AFinishedOrFailedBatchLeavesNothingToRecover) {
 
 TEST_F(BatchRecoveryTest, ASecondInstanceNeitherRecoversNorTouchesARunningBatch) {
   smallPages();
-  feeder({{"PageCount", std::int64_t(24)}, {"StripDelayMs", std::int64_t(15)}});
+  feeder({{"PageCount", std::int64_t(40)}, {"StripDelayMs", std::int64_t(15)}});
   Started first = start("feederbench-cli-e2",
                         {"format", "4", "folder", out_ + "/First", "scan", "state"}, {}, "first");
   ASSERT_TRUE(waitFor([&] { return journal() && !journal()->pages.empty(); }));
@@ -203,13 +203,13 @@ TEST_F(BatchRecoveryTest, ASecondInstanceNeitherRecoversNorTouchesARunningBatch)
   EXPECT_NE(second.err.find("Scratch folder in use: " + runtime_ + "/ZelvoraTempImage-"),
             std::string::npos)
       << second.err;
-  EXPECT_EQ(completeFiles(), (std::map<std::string, std::size_t>{{"First_00001.pdf", 24},
-                                                                 {"Second_00001.pdf", 24}}));
+  EXPECT_EQ(completeFiles(), (std::map<std::string, std::size_t>{{"First_00001.pdf", 40},
+                                                                 {"Second_00001.pdf", 40}}));
 }
 
 TEST_F(BatchRecoveryTest, ASecondInstanceKilledInItsOwnFolderIsRecoveredToo) {
   smallPages();
-  feeder({{"PageCount", std::int64_t(30)}, {"StripDelayMs", std::int64_t(15)}});
+  feeder({{"PageCount", std::int64_t(40)}, {"StripDelayMs", std::int64_t(15)}});
   Started first =
       start("feederbench-cli-e2", {"format", "6", "folder", out_ + "/First", "scan"}, {}, "first");
   ASSERT_TRUE(waitFor([&] { return journal() && !journal()->pages.empty(); }));
@@ -235,7 +235,7 @@ TEST_F(BatchRecoveryTest, ASecondInstanceKilledInItsOwnFolderIsRecoveredToo) {
   CliRun next = run("feederbench-cli-e2", {"state"});
   EXPECT_RAN(next);
   EXPECT_EQ(next.alerts(), std::vector<std::string>{"BatchRecovered"}) << next.out;
-  EXPECT_EQ(completeFiles(), (std::map<std::string, std::size_t>{{"First_00001.tif", 30},
+  EXPECT_EQ(completeFiles(), (std::map<std::string, std::size_t>{{"First_00001.tif", 40},
                                                                  {"Second_00001.pdf", received}}));
   EXPECT_FALSE(fs::exists(own));
 }
