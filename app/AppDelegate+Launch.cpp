@@ -40,6 +40,9 @@ void AppDelegate::applicationDidFinishLaunching() {
   ReadUISettingForLastLanguage();
   initialApplicationUserInterface();
   setFirstUILanguage(1);
+  // Told before anything else can end the start.
+  for (const RecoveredBatch& batch : recoveredBatches_) showRecoveredBatchMessage(batch);
+  recoveredBatches_.clear();
 
   const std::int32_t n = catalogue.SelectSourceCount;
   fblog::intValue("SelectSourceCount", n);

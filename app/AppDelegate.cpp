@@ -124,7 +124,17 @@ void AppDelegate::applicationWillFinishLaunching() {
   }
   outlets.feederBenchToolbar->setAllowsUserCustomization(false);
 
-  std::string scratch = recreateScratchFolder(paths_.scratchFolder);
+  // A batch that a killed run left unfinished is saved before the folder is emptied.
+  scratch_ = takeScratchFolder(paths_.scratchFolder, [this, &edition](const std::string& folder) {
+    Paths at = paths_;
+    placeScratchFilesIn(at, folder);
+    std::optional<RecoveredBatch> batch =
+        recoverUnfinishedBatch(at, gEditionCode, edition.mergesTiffEx);
+    if (batch) recoveredBatches_.push_back(*batch);
+    // Pages that could not be saved are kept for the next start.
+    return !batch || !batch->path.empty();
+  });
+  const std::string scratch = scratch_ ? scratch_->path() : std::string();
   if (scratch != paths_.scratchFolder) placeScratchFilesIn(paths_, scratch);
   pageList.cellInfos.clear();
   fblog::exit("applicationWillFinishLaunching");

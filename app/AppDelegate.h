@@ -25,6 +25,7 @@
 #include "app/OsVersion.h"
 #include "l10n/LanguageCatalogue.h"
 #include "l10n/LanguageState.h"
+#include "output/BatchRecovery.h"
 #include "output/OutputState.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/graphics/Geometry.h"
@@ -50,6 +51,7 @@ class ImageView;            // the preview view (ui/)
 class CellInfo;             // one record of the page list (ui/)
 class MainWindowDelegates;  // the page list's and split view's data source and delegate (app/)
 class InterfaceResource;
+class ScratchLease;
 class SourceChooserTables;
 class ZvOutputLog;
 struct MemoryBatch;  // the state of a running memory-transfer batch (twain/)
@@ -177,6 +179,9 @@ class AppDelegate : public fb::ui::WindowDelegate {
   void showNoDisplayImageMessage();
   void showNoImageSaveMessage();
   void showNoEnoughDiskSpaceMessage();
+  // Start-up's alert about a batch that a killed run left unfinished: how many pages were
+  // saved now, and where; or that they could not be written to the batch's file and are kept.
+  void showRecoveredBatchMessage(const RecoveredBatch& batch);
   std::int32_t checkFreeDiskSpace(std::int64_t bytes, const std::string& volumePath);
 
   // ---- Searchable PDF (output/AppDelegate+SearchablePdf.cpp) ------------------------------
@@ -298,6 +303,10 @@ class AppDelegate : public fb::ui::WindowDelegate {
   std::unique_ptr<ZvOutputLog> outputLog_;
   std::unique_ptr<InterfaceResource> interface_;
   std::unique_ptr<SourceChooserTables> chooserTables_;
+  // The scratch folder this instance holds (app/ScratchFolder.h); null when none could be had.
+  std::unique_ptr<ScratchLease> scratch_;
+  // The unfinished batches recovered at start, told once the interface has its language.
+  std::vector<RecoveredBatch> recoveredBatches_;
   // Made with the first page to recognise; its workers end with the application object.
   std::shared_ptr<ocr::RecognitionQueue> textRecognition_;
   // The running memory-transfer batch; its tasks hold it weakly.

@@ -1,10 +1,14 @@
 #include "app/ScratchFolder.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/foundation/Console.h"
@@ -21,19 +25,28 @@ std::string temporaryDirectory() {
   return tmp && !tmp->empty() && tmp->front() == '/' ? *tmp : std::string("/tmp");
 }
 
-// A fresh folder that nobody else can have made: mkdtemp creates it with mode 0700 under a
-// name of its own choosing, first in the user's private runtime folder, then in the temporary
-// folder. Checked once more after creation, like every scratch folder. "" when neither works.
-std::string freshPrivateFolder(const std::string& configured) {
+// Where fresh folders are made: the user's private runtime folder, then the temporary folder.
+std::vector<std::string> freshFolderParents() {
   std::vector<std::string> parents;
   if (std::optional<std::string> runtime = fb::environmentVariable("XDG_RUNTIME_DIR");
       runtime && !runtime->empty() && runtime->front() == '/' && fb::isPrivateFolder(*runtime))
     parents.push_back(*runtime);
   parents.push_back(temporaryDirectory());
+  return parents;
+}
+
+// The stem of the fresh folders' names: the configured folder's own name.
+std::string freshFolderStem(const std::string& configured) {
   std::string name = configured.substr(configured.rfind('/') + 1);
-  if (name.empty()) name = "scratch";
-  for (const std::string& parent : parents) {
-    std::string pattern = parent + "/" + name + "-XXXXXX";
+  return (name.empty() ? std::string("scratch") : name) + "-";
+}
+
+// A fresh folder that nobody else can have made: mkdtemp creates it with mode 0700 under a
+// name of its own choosing, first in the user's private runtime folder, then in the temporary
+// folder. Checked once more after creation, like every scratch folder. "" when neither works.
+std::string freshPrivateFolder(const std::string& configured) {
+  for (const std::string& parent : freshFolderParents()) {
+    std::string pattern = parent + "/" + freshFolderStem(configured) + "XXXXXX";
     if (::mkdtemp(pattern.data()) && fb::isPrivateFolder(pattern)) return pattern;
   }
   return "";
@@ -50,23 +63,110 @@ void placeScratchFilesIn(Paths& paths, const std::string& scratchFolder) {
   paths.tempFolder = scratchFolder;
 }
 
-std::string recreateScratchFolder(const std::string& configured) {
+namespace {
+
+// Empties the held folder but for its lock file; its entries are reached through the folder's
+// descriptor (the lease anchors it), never following a link.
+void emptyFolder(const ScratchLease& lease) {
+  int copy = ::dup(lease.folderFd());
+  if (copy < 0) return;
+  DIR* dir = ::fdopendir(copy);
+  if (!dir) {
+    ::close(copy);
+    return;
+  }
+  std::vector<std::string> names;
+  while (struct dirent* entry = ::readdir(dir)) {
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0 &&
+        std::strcmp(entry->d_name, kScratchLockName) != 0)
+      names.emplace_back(entry->d_name);
+  }
+  ::closedir(dir);
+  for (const std::string& name : names) fb::fm::removeItem(lease.path() + "/" + name);
+}
+
+struct Held {
+  std::unique_ptr<ScratchLease> lease;
+  bool busy = false;  // another instance holds the folder
+};
+
+// Opens the folder without following a link, accepts it only when it is still a private
+// folder of this user, and takes its lock without waiting.
+Held hold(const std::string& path) {
+  Held held;
+  fb::UniqueFd folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat st {};
+  if (!folder || ::fstat(folder.get(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+      st.st_uid != ::geteuid() || (st.st_mode & 07777) != 0700)
+    return held;
+  fb::UniqueFd lock(
+      ::openat(folder.get(), kScratchLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!lock) return held;
+  if (::flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
+    held.busy = errno == EWOULDBLOCK;
+    return held;
+  }
+  held.lease = std::make_unique<ScratchLease>(path, std::move(folder), std::move(lock));
+  return held;
+}
+
+// The fresh folders other instances took and left behind (a killed one, or a command-line run,
+// which leaves its folder as it is): an unfinished batch in one is handed to `leftBehind` like
+// the fixed folder's, and the folder goes. A folder a running instance holds is left alone.
+void sweepFreshFolders(const std::string& configured, const LeftBehind& leftBehind) {
+  const std::string stem = freshFolderStem(configured);
+  for (const std::string& parent : freshFolderParents()) {
+    for (const std::string& entry :
+         fb::fm::contentsOfDirectory(parent).value_or(std::vector<std::string>{})) {
+      // mkdtemp's names: the stem and six characters.
+      if (entry.size() != stem.size() + 6 || entry.compare(0, stem.size(), stem) != 0) continue;
+      const std::string path = parent + "/" + entry;
+      if (!fb::isPrivateFolder(path)) continue;
+      Held held = hold(path);
+      if (!held.lease) continue;
+      if (!leftBehind || leftBehind(path)) fb::fm::removeItem(path);
+    }
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<ScratchLease> takeScratchFolder(const std::string& configured,
+                                                const LeftBehind& leftBehind) {
   fb::PrivateFolderFallback fallback =
       fb::PrivateFolderFallback::fromEnvironment(fb::processEnvironment());
   fallback.tempDir = temporaryDirectory();
-  std::string inUse = fb::recreatePrivateFolder(configured, fallback);
-  if (inUse.empty()) inUse = freshPrivateFolder(configured);
-  if (inUse.empty()) {
+  // The folder at its fixed name is kept with what is in it; only when it cannot be had as it
+  // is (a link of ours, say) is it made afresh.
+  std::string path = fb::ensurePrivateFolder(configured, fallback);
+  struct stat st {};
+  if (path.empty() && ::lstat(configured.c_str(), &st) == 0 && st.st_uid == ::geteuid())
+    path = fb::recreatePrivateFolder(configured, fallback);
+  sweepFreshFolders(configured, leftBehind);
+  Held held = hold(path);
+  if (held.lease && leftBehind && !leftBehind(path)) {
+    // What a dead instance left could not be saved: it stays for the next start to try again.
+    fb::consolef("Scratch folder kept for a later start: %s", path.c_str());
+    held = Held{};
+  }
+  if (held.lease) {
+    emptyFolder(*held.lease);
+  } else {
+    if (held.busy) fb::consolef("Scratch folder held by another instance: %s", path.c_str());
+    path = freshPrivateFolder(configured);
+    held = path.empty() ? Held{} : hold(path);
+  }
+  if (!held.lease) {
     // Nothing private could be had: no scratch file is written anywhere, and Scan refuses.
     fb::consolef("Scratch folder not available: %s", configured.c_str());
-    return "";
+    return nullptr;
   }
-  if (inUse != configured) fb::consolef("Scratch folder in use: %s", inUse.c_str());
+  if (path != configured) fb::consolef("Scratch folder in use: %s", path.c_str());
   // Inside a private folder nobody else can plant anything; failures are ignored.
-  for (const char* sub : {"/MultiImage", "/MultiImage_Scale"}) {
-    ::mkdir((inUse + sub).c_str(), 0700);
+  for (const char* sub : {"MultiImage", "MultiImage_Scale"}) {
+    ::mkdirat(held.lease->folderFd(), sub, 0700);
   }
-  return inUse;
+  return std::move(held.lease);
 }
 
 void removeScratchFolder(const std::string& folder) {

@@ -46,6 +46,23 @@ void AppDelegate::showNoEnoughDiskSpaceMessage() {
   fblog::exit("showNoEnoughDiskSpaceMessage");
 }
 
+void AppDelegate::showRecoveredBatchMessage(const RecoveredBatch& batch) {
+  fblog::entry("showRecoveredBatchMessage");
+  const char* key = batch.path.empty() ? "BatchNotRecovered" : "BatchRecovered";
+  std::string message = localizedText(gAlertLangBundle, key);
+  // Each language puts the count ("%d") and the file ("%@") where its sentence needs them.
+  if (std::size_t at = message.find("%d"); at != std::string::npos)
+    message.replace(at, 2, std::to_string(batch.pages));
+  if (std::size_t at = message.find("%@"); at != std::string::npos)
+    message.replace(at, 2, batch.path.empty() ? batch.target : batch.path);
+  fb::ui::Alert alert;
+  alert.key = key;
+  alert.title = " ";
+  alert.message = message;
+  presenter().runAlert(alert);
+  fblog::exit("showRecoveredBatchMessage");
+}
+
 std::int32_t AppDelegate::checkFreeDiskSpace(std::int64_t bytes, const std::string& volumePath) {
   return ::checkFreeDiskSpace(bytes, volumePath);
 }

@@ -12,6 +12,7 @@
 #include "app/Globals.h"
 #include "log/Log.h"
 #include "output/AppDelegate+OutputServices.h"
+#include "output/BatchJournal.h"
 #include "output/BmpWriter.h"
 #include "output/FileWrite.h"
 #include "output/MetadataRewrite.h"
@@ -28,6 +29,28 @@ std::set<std::string> gSweptFolders;
 
 bool isOurTarget(std::string_view name) {
   return isSavedPageName(name);
+}
+
+// The journal of the running multi-page batch (output/BatchJournal.h).
+BatchJournal gJournal;
+
+// Rewrites the journal: the batch's file and the pages received so far. A journal that cannot
+// be written costs only the recovery of a batch that is killed; the batch goes on.
+void writeJournal(const std::string& scratchFolder) {
+  if (scratchFolder.empty()) return;
+  if (fb::Status written = writeBatchJournal(scratchFolder, gJournal); !written)
+    fblog::textValue("batch journal", written.message());
+}
+
+// Called when a page of a multi-page batch is about to be written (`pageFile` empty) and
+// once it is complete: the batch's first call records its file before any page is written, and
+// every complete page is added.
+void journalPage(const AppDelegate& app, std::int32_t format, const std::string& pageFile) {
+  const bool first = gJournal.target.empty();
+  if (first)
+    gJournal = BatchJournal{format, gBatchFilePath, app.profile.scannerName, "MultiImage", {}};
+  if (!pageFile.empty()) gJournal.pages.push_back(pageFile.substr(pageFile.rfind('/') + 1));
+  if (first || !pageFile.empty()) writeJournal(app.paths().scratchFolder);
 }
 
 // A resolution as the writers that take integers get it: truncated toward zero; a negative
@@ -146,10 +169,12 @@ std::int32_t AppDelegate::saveXferDatatoMedia(fb::image::Bitmap& page, fb::image
         // The batch's first page names the file; a batch that did not start at page number 1
         // (one the source started from its own dialog) still gets its file.
         if (gBatchFilePath.empty()) gBatchFilePath = path;
+        journalPage(*this, format, "");
         const std::string pageFile = batchPageName(batchFolder, output.currentMultiPage, ".jpg");
         result = saveAsJpegWithName(services, orgImage, kImageTypeJPEG, pageFile, scratchVolume,
                                     static_cast<int>(xDpi), static_cast<int>(yDpi));
         if (result < 0) break;
+        journalPage(*this, format, pageFile);
         if (profile.profileSearchablePDF != 0) recogniseMultiPagePdfPage(page, xRes, pageFile);
         ++output.currentMultiPage;
         break;
@@ -162,12 +187,14 @@ std::int32_t AppDelegate::saveXferDatatoMedia(fb::image::Bitmap& page, fb::image
         break;
       case FILEFORMAT_MTIF: {
         if (gBatchFilePath.empty()) gBatchFilePath = path;
+        journalPage(*this, format, "");
         const std::string pageFile = batchPageName(batchFolder, output.currentMultiPage, ".tif");
         // The page stays in the batch folder until the batch is assembled.
         result = saveAsJpegWithName(services, orgImage, kImageTypeTIFF, pageFile, scratchVolume,
                                     static_cast<int>(xDpi), static_cast<int>(yDpi),
                                     &profile.scannerName);
         if (result < 0) break;
+        journalPage(*this, format, pageFile);
         if (gBatchScaledFilePath.empty()) {
           gBatchScaledFilePath = batchPageName(paths().scratchFolder, output.currentPage, ".tif");
         }
@@ -201,4 +228,9 @@ std::int32_t AppDelegate::saveXferDatatoMedia(fb::image::Bitmap& page, fb::image
   if (format != FILEFORMAT_MPDF && format != FILEFORMAT_MTIF) ++output.currentPage;
   fblog::exit("saveXferDatatoMedia");
   return 0;
+}
+
+void endBatchJournal(const std::string& scratchFolder) {
+  gJournal = BatchJournal{};
+  if (!scratchFolder.empty()) removeBatchJournal(scratchFolder);
 }

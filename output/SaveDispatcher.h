@@ -50,6 +50,9 @@ std::optional<std::string> nextNumberedName(const std::string& path);
 // Whether anything at all is at `path` (links are not followed).
 bool nameIsTaken(const std::string& path);
 
+// The running multi-page batch has ended (or a new one begins): its journal goes.
+void endBatchJournal(const std::string& scratchFolder);
+
 // Test seam, not a user feature: a function that may fail the page write of the n-th page the
 // dispatcher writes in save mode since the seam was set (n from 1), returning the writer result
 // to report instead of writing (-1 nothing written, -2 disk full). An empty function writes

@@ -118,6 +118,7 @@ void AppDelegate::completeMemoryXfer() {
   recreateBatchFolder(p.multiImageFolder());
   recreateBatchFolder(p.multiImageScaleFolder());
   gBatchFilePath.clear();
+  endBatchJournal(p.scratchFolder);
   // The scaled copy's path belongs to its batch too: a batch whose first page was not numbered
   // 1 (one started from the source's own dialog) must not register the previous batch's file.
   gBatchScaledFilePath.clear();
@@ -317,9 +318,10 @@ void AppDelegate::assembleMemoryBatch() {
   // whose every page failed, leaves it to the next batch.
   if (multiPage && pagesSaved > 0) ++output.currentPage;
 
-  // The toolbar comes back in a step of its own: what the user pressed while this step ran
-  // reaches the window first, and finds it still disabled.
-  auto endRun = [this] {
+  // The batch has ended, its file is in place or its alert was shown: nothing is left to
+  // recover at the next start.
+  auto endRun = [this, &p] {
+    endBatchJournal(p.scratchFolder);
     output.batchTextLayers.clear();
     postBatchStep(&AppDelegate::endMemoryBatch);
   };
@@ -403,6 +405,8 @@ void AppDelegate::assembleMemoryBatch() {
     bool direct = false;
     std::int32_t merged = inOutputFolder(merge(p.tmpImageTif()), merge, direct);
     if (!direct && !assembled(merged, p.tmpImageTif(), gBatchFilePath, true)) return endRun();
+    // The saved file is in place: a kill during the page list's copy recovers nothing twice.
+    endBatchJournal(p.scratchFolder);
     fb::fm::removeItem(p.tmpImageTif());
     merged = mergeTiffImage(services, p.multiImageScaleFolder() + "/");
     if (!assembled(merged, p.tmpImageTif(), gBatchScaledFilePath, false)) return endRun();

@@ -1,12 +1,12 @@
 #include "ui/PageListLoader.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "log/Log.h"
 #include "output/ExceptionReport.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Console.h"
+#include "platform/foundation/FileManager.h"
 #include "platform/foundation/FileRead.h"
 #include "platform/image/ImageSource.h"
 #include "ui/PagePath.h"
@@ -116,8 +116,8 @@ bool Loader::pageSteps(const fb::image::Image& page, const std::string& path,
                                  std::make_shared<const fb::image::Image>(std::move(converted)),
                                  path, static_cast<std::int32_t>(k)));
 
-  std::error_code ec;
-  std::filesystem::remove(services_.thumbnailFile(), ec);
+  // The thumbnail file is a scratch file: removed through the scratch folder's descriptor.
+  fb::fm::removeItem(services_.thumbnailFile());
   ++j_;
   return true;
 }
@@ -125,8 +125,7 @@ bool Loader::pageSteps(const fb::image::Image& page, const std::string& path,
 bool Loader::loadPath() {
   const std::string path = s_.imageFilePath[j_];
   const std::string baseName = baseNameOf(path);
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) {
+  if (!fb::fm::fileExists(path)) {
     fblog::event(kOperation, "file not Exist");
     s_.imageFilePath.erase(s_.imageFilePath.begin() + j_);
     return true;

@@ -177,6 +177,9 @@ Test-only options and settings (not user features):
   FEEDERBENCH_TEST_PAGE_FAULTS=N:CODE,...
                        the N-th page written in save mode fails with writer result CODE
                        (-1 nothing written, -2 disk full) instead of being written
+  FEEDERBENCH_TEST_PAGE_BYTES=BYTES
+                       a decoded page may take at most BYTES (in place of 4 GiB): a page
+                       above it is refused as one too large
 
 Exit status (when several apply, the lowest non-zero one):
   0    every action was done; a scan saved every page of its batch

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "output/SaveDispatcher.h"
+#include "platform/image/ImageSource.h"
 #include "platform/sysinfo/SysInfo.h"
 
 namespace {
@@ -94,6 +95,11 @@ std::optional<TestSeams> parseTestSeams(const EnvironmentLookup& lookup, std::st
       seams.pageFaults[*page] = *code;
     }
   }
+  if (auto value = lookup("FEEDERBENCH_TEST_PAGE_BYTES")) {
+    auto bytes = parseInteger<std::uint64_t>(*value);
+    if (!bytes || *bytes == 0) return fail("FEEDERBENCH_TEST_PAGE_BYTES", *value);
+    seams.pageBytes = *bytes;
+  }
   return seams;
 }
 
@@ -124,4 +130,5 @@ void installTestSeams(const TestSeams& seams) {
       return it->second;
     });
   }
+  if (seams.pageBytes) fb::image::setPageByteLimitOverride(*seams.pageBytes);
 }

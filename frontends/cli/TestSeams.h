@@ -1,7 +1,7 @@
 #pragma once
 // Test-only settings of feederbench-cli, read from the environment by the CLI alone (the
 // program itself reads no environment variable): the free memory, free-disk readings for one
-// folder, and page writes that fail. See cliHelpText.
+// folder, page writes that fail, and the decoders' page-size limit. See cliHelpText.
 
 #include <cstdint>
 #include <functional>
@@ -19,6 +19,8 @@ struct TestSeams {
   std::optional<FreeDisk> freeDisk;
   // Page number (from 1) → writer result.
   std::map<std::int64_t, std::int32_t> pageFaults;
+  // The most bytes a decoded page may take (in place of 4 GiB).
+  std::optional<std::uint64_t> pageBytes;
 };
 
 using EnvironmentLookup = std::function<std::optional<std::string>(const char* name)>;

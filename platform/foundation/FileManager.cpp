@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/foundation/FileWrite.h"
+#include "platform/foundation/FolderAnchor.h"
 #include "platform/sysinfo/SysInfo.h"
 
 namespace fb::fm {
@@ -59,8 +60,16 @@ int removeAt(int dirfd, const char* name) {
 }  // namespace
 
 std::optional<std::vector<std::string>> contentsOfDirectory(const std::string& path) {
-  DIR* dir = ::opendir(path.c_str());
-  if (!dir) return std::nullopt;
+  auto resolved = file::resolvePath(path);
+  if (!resolved) return std::nullopt;
+  int fd = ::openat(resolved->dirFd(), resolved->name.c_str(),
+                    O_RDONLY | O_DIRECTORY | O_CLOEXEC | file::noFollowFor(*resolved));
+  if (fd < 0) return std::nullopt;
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) {
+    ::close(fd);
+    return std::nullopt;
+  }
   std::vector<std::string> names;
   while (struct dirent* entry = ::readdir(dir)) {
     if (::strcmp(entry->d_name, ".") != 0 && ::strcmp(entry->d_name, "..") != 0)
@@ -78,14 +87,23 @@ bool fileExists(const std::string& path) {
 bool fileExists(const std::string& path, bool& isDirectory) {
   struct stat st {};
   isDirectory = false;
-  if (path.empty() || ::stat(path.c_str(), &st) != 0) return false;
+  if (path.empty()) return false;
+  auto resolved = file::resolvePath(path);
+  if (!resolved || ::fstatat(resolved->dirFd(), resolved->name.c_str(), &st,
+                             resolved->anchored ? AT_SYMLINK_NOFOLLOW : 0) != 0)
+    return false;
   isDirectory = S_ISDIR(st.st_mode);
   return true;
 }
 
 bool createDirectory(const std::string& path, bool withParents, std::string* error) {
   if (path.empty()) return fail(error, ENOENT);
-  if (!withParents) return ::mkdir(path.c_str(), 0777) == 0 ? true : fail(error, errno);
+  if (!withParents) {
+    auto resolved = file::resolvePath(path);
+    if (!resolved) return fail(error, resolved.status().systemError());
+    return ::mkdirat(resolved->dirFd(), resolved->name.c_str(), 0777) == 0 ? true
+                                                                           : fail(error, errno);
+  }
   // Make each missing folder from the top down.
   for (std::size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
     std::string prefix = path.substr(0, at);
@@ -101,19 +119,27 @@ bool createDirectory(const std::string& path, bool withParents, std::string* err
 
 bool removeItem(const std::string& path, std::string* error) {
   if (path.empty()) return fail(error, ENOENT);
-  int e = removeAt(AT_FDCWD, path.c_str());
+  auto resolved = file::resolvePath(path);
+  if (!resolved) return fail(error, resolved.status().systemError());
+  int e = removeAt(resolved->dirFd(), resolved->name.c_str());
   return e == 0 ? true : fail(error, e);
 }
 
 bool copyItem(const std::string& from, const std::string& to, std::string* error) {
-  int in = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  auto source = file::resolvePath(from);
+  if (!source) return fail(error, source.status().systemError());
+  auto target = file::resolvePath(to);
+  if (!target) return fail(error, target.status().systemError());
+  int in = ::openat(source->dirFd(), source->name.c_str(),
+                    O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | file::noFollowFor(*source));
   if (in < 0) return fail(error, errno);
   struct stat st {};
   if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(in);
     return failWith(error, "not a regular file");
   }
-  int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  int out = ::openat(target->dirFd(), target->name.c_str(),
+                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (out < 0) {
     int e = errno;
     ::close(in);
@@ -139,13 +165,34 @@ bool copyItem(const std::string& from, const std::string& to, std::string* error
   if (::close(out) != 0 && !e) e = errno;
   ::close(in);
   if (e) {
-    ::unlink(to.c_str());  // the file made above, never an older one (O_EXCL)
+    ::unlinkat(target->dirFd(), target->name.c_str(), 0);  // the file made above (O_EXCL)
     return fail(error, e);
   }
   return true;
 }
 
 bool moveItem(const std::string& from, const std::string& to, std::string* error) {
+  {
+    auto source = file::resolvePath(from);
+    auto target = file::resolvePath(to);
+    if (!source) return fail(error, source.status().systemError());
+    if (!target) return fail(error, target.status().systemError());
+    if (source->anchored || target->anchored) {
+      // Within or out of an anchored folder: only the no-replace rename, never a path.
+      if (::renameat2(source->dirFd(), source->name.c_str(), target->dirFd(), target->name.c_str(),
+                      RENAME_NOREPLACE) == 0)
+        return true;
+      if (errno != EXDEV) return fail(error, errno);
+      // Across file systems: copied (through the descriptors) and the original removed.
+      if (!copyItem(from, to, error)) return false;
+      if (::unlinkat(source->dirFd(), source->name.c_str(), 0) != 0) {
+        int u = errno;
+        ::unlinkat(target->dirFd(), target->name.c_str(), 0);
+        return fail(error, u);
+      }
+      return true;
+    }
+  }
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   int e = errno;
   if (e == EINVAL || e == ENOSYS) {

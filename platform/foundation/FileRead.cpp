@@ -9,6 +9,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "platform/foundation/FolderAnchor.h"
 #include "platform/foundation/UniqueFd.h"
 
 namespace fb::file {
@@ -18,7 +19,10 @@ namespace {
 template <class Buffer>
 Result<Buffer> readWhole(const std::string& path, std::size_t limit) {
   // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  auto resolved = resolvePath(path);
+  if (!resolved) return resolved.status();
+  UniqueFd fd(::openat(resolved->dirFd(), resolved->name.c_str(),
+                       O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | noFollowFor(*resolved)));
   if (!fd) return Status::fromErrno(errno, "cannot open " + path);
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return Status::fromErrno(errno, "cannot read " + path);

@@ -1,8 +1,9 @@
 #pragma once
 // Reading a whole file, safely against whatever may sit at the path: only a regular file is
 // read (a FIFO would block, a device such as /dev/zero never ends), and never more than the
-// caller's bound, so that a huge or growing file cannot exhaust memory. Links are followed:
-// the bound and the regular-file check apply to what they lead to.
+// caller's bound, so that a huge or growing file cannot exhaust memory. Links are followed
+// (except under an anchored folder, FolderAnchor.h): the bound and the regular-file check apply to
+// what they lead to.
 
 #include <cstddef>
 #include <cstdint>

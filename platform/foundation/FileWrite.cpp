@@ -13,6 +13,8 @@
 #include <chrono>
 #include <vector>
 
+#include "platform/foundation/FolderAnchor.h"
+
 namespace fb::file {
 
 namespace {
@@ -45,12 +47,13 @@ std::string randomSuffix() {
   return out;
 }
 
-// A fresh temporary file beside `path`, made with `mode` less the umask.
-Result<UniqueFd> createTemporary(const std::string& path, mode_t mode, std::string& name) {
+// A fresh temporary file beside `name` in the folder `dirFd`, made with `mode` less the umask.
+Result<UniqueFd> createTemporary(int dirFd, const std::string& path, mode_t mode,
+                                 std::string& name) {
   int error = EEXIST;
   for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
     name = temporaryNameFor(path, randomSuffix());
-    UniqueFd fd(::open(name.c_str(), kCreateFlags, mode));
+    UniqueFd fd(::openat(dirFd, name.c_str(), kCreateFlags, mode));
     if (!fd) {
       error = errno;
       continue;
@@ -64,6 +67,27 @@ Result<UniqueFd> createTemporary(const std::string& path, mode_t mode, std::stri
   }
   name.clear();
   return Status::fromErrno(error, "cannot create a file beside " + path);
+}
+
+Status renameNoReplaceAt(int fromDir, const std::string& from, int toDir, const std::string& to,
+                         const std::string& shownAs) {
+  if (::renameat2(fromDir, from.c_str(), toDir, to.c_str(), RENAME_NOREPLACE) == 0) return Status();
+  int error = errno;
+  if (error == EINVAL || error == ENOSYS) {
+    // Without the flag: a hard link claims the name atomically as well, then the old name goes.
+    if (::linkat(fromDir, from.c_str(), toDir, to.c_str(), 0) == 0) {
+      ::unlinkat(fromDir, from.c_str(), 0);
+      return Status();
+    }
+    error = errno;
+  }
+  return Status::fromErrno(error, "cannot put the file at " + shownAs);
+}
+
+// The folder part of a path, with its slash ("" for none).
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 }  // namespace
@@ -141,21 +165,33 @@ AtomicFile::~AtomicFile() {
 
 void AtomicFile::discard() {
   fd_.reset();
-  if (!temp_.empty()) ::unlink(temp_.c_str());
+  if (!tempName_.empty()) ::unlinkat(dirFd(), tempName_.c_str(), 0);
   temp_.clear();
+  tempName_.clear();
+}
+
+int AtomicFile::dirFd() const {
+  return dir_ ? dir_.get() : AT_FDCWD;
 }
 
 Status AtomicFile::open(const std::string& path, const WritePolicy& policy) {
   discard();
   path_ = path;
   policy_ = policy;
+  auto resolved = resolvePath(path);
+  if (!resolved) return resolved.status();
+  dir_ = std::move(resolved->folder);
+  name_ = std::move(resolved->name);
+  anchored_ = resolved->anchored;
   struct stat st {};
-  const bool keepMode =
-      policy.keepReplacedMode && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  const bool keepMode = policy.keepReplacedMode &&
+                        ::fstatat(dirFd(), name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                        S_ISREG(st.st_mode);
   // To keep a mode the file is made private first and given that mode before anything is
   // written into it.
-  auto fd = createTemporary(path, keepMode ? 0600 : policy.newFileMode, temp_);
+  auto fd = createTemporary(dirFd(), name_, keepMode ? 0600 : policy.newFileMode, tempName_);
   if (!fd) return fd.status();
+  temp_ = anchored_ ? folderOf(path) + tempName_ : tempName_;
   fd_ = std::move(*fd);
   if (keepMode && ::fchmod(fd_.get(), st.st_mode & 07777) != 0) {
     Status failed = Status::fromErrno(errno, "cannot write " + path);
@@ -194,15 +230,17 @@ Status AtomicFile::place(NextName nextName, void* context, bool replace) {
   if (error != 0) {
     placed = Status::fromErrno(error, "cannot write " + path_);
   } else if (replace) {
-    if (::rename(temp_.c_str(), path_.c_str()) != 0)
+    if (::renameat(dirFd(), tempName_.c_str(), dirFd(), name_.c_str()) != 0)
       placed = Status::fromErrno(errno, "cannot replace " + path_);
   } else {
-    placed = renameNoReplace(temp_, path_);
+    placed = renameNoReplaceAt(dirFd(), tempName_, dirFd(), name_, path_);
     while (!placed && placed.code() == StatusCode::Exists && nextName) {
       std::string next = nextName(context, path_);
       if (next.empty()) break;
+      // The next name lies in the same folder.
       path_ = next;
-      placed = renameNoReplace(temp_, path_);
+      name_ = anchored_ ? next.substr(next.rfind('/') + 1) : next;
+      placed = renameNoReplaceAt(dirFd(), tempName_, dirFd(), name_, path_);
     }
   }
   if (!placed) {
@@ -210,6 +248,7 @@ Status AtomicFile::place(NextName nextName, void* context, bool replace) {
     return placed;
   }
   temp_.clear();
+  tempName_.clear();
   return Status();
 }
 
@@ -229,24 +268,19 @@ Status writeFileAtomically(const std::string& path, std::string_view bytes,
 }
 
 Result<UniqueFd> createExclusive(const std::string& path, mode_t mode) {
-  int fd = ::open(path.c_str(), kCreateFlags, mode);
+  auto resolved = resolvePath(path);
+  if (!resolved) return resolved.status();
+  int fd = ::openat(resolved->dirFd(), resolved->name.c_str(), kCreateFlags, mode);
   if (fd < 0) return Status::fromErrno(errno, "cannot create " + path);
   return UniqueFd(fd);
 }
 
 Status renameNoReplace(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-    return Status();
-  int error = errno;
-  if (error == EINVAL || error == ENOSYS) {
-    // Without the flag: a hard link claims the name atomically as well, then the old name goes.
-    if (::link(from.c_str(), to.c_str()) == 0) {
-      ::unlink(from.c_str());
-      return Status();
-    }
-    error = errno;
-  }
-  return Status::fromErrno(error, "cannot put the file at " + to);
+  auto source = resolvePath(from);
+  if (!source) return source.status();
+  auto target = resolvePath(to);
+  if (!target) return target.status();
+  return renameNoReplaceAt(source->dirFd(), source->name, target->dirFd(), target->name, to);
 }
 
 }  // namespace fb::file

@@ -66,7 +66,14 @@ class AtomicFile {
  private:
   Status place(NextName nextName, void* context, bool replace);
 
+  int dirFd() const;
+
+  // The full paths, and the folder holding them with the names in it (the folder's descriptor
+  // when the path lies in an anchored folder, see FolderAnchor.h).
   std::string path_, temp_;
+  UniqueFd dir_;
+  std::string name_, tempName_;
+  bool anchored_ = false;
   WritePolicy policy_;
   UniqueFd fd_;
 };

@@ -1,7 +1,20 @@
 #include "platform/image/CodecSupport.h"
 
+#include <atomic>
 #include <cmath>
 #include <new>
+
+namespace fb::image {
+
+namespace {
+std::atomic<std::uint64_t> gPageByteLimit{detail::kMaxPageBytes};
+}  // namespace
+
+std::uint64_t setPageByteLimitOverride(std::uint64_t bytes) {
+  return gPageByteLimit.exchange(bytes == 0 ? detail::kMaxPageBytes : bytes);
+}
+
+}  // namespace fb::image
 
 namespace fb::image::detail {
 
@@ -17,7 +30,7 @@ bool checkPageSize(std::int64_t width, std::int64_t height, int bitsPerPixel, co
     return fail(error, std::string(format) + ": an image of " + std::to_string(width) + " x " +
                            std::to_string(height) + " pixels is beyond the page limit");
   std::uint64_t rowBytes = (static_cast<std::uint64_t>(width) * bitsPerPixel + 7) / 8;
-  if (rowBytes > kMaxPageBytes / static_cast<std::uint64_t>(height))
+  if (rowBytes > gPageByteLimit.load() / static_cast<std::uint64_t>(height))
     return fail(error, std::string(format) + ": the image of " + std::to_string(width) + " x " +
                            std::to_string(height) + " pixels is too large");
   return true;

@@ -26,6 +26,11 @@ namespace fb::image {
 
 enum class Format { Unknown, BMP, JPEG, PNG, GIF, TIFF, PDF };
 
+// Test seam, not a user feature: the most bytes a decoded page's pixels may take, in place of
+// 4 GiB (0 puts 4 GiB back), so that the refusal of a page too large can be shown with a small
+// one. Returns the limit in force before.
+std::uint64_t setPageByteLimitOverride(std::uint64_t bytes);
+
 // Sniffs the first bytes of a file (not its name).
 Format sniffFormat(const std::uint8_t* bytes, std::size_t length);
 const char* formatName(Format f);

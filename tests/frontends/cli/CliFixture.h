@@ -139,8 +139,9 @@ class CliFixture : public ::testing::Test {
       auto eq = entry.find('=');
       if (eq != std::string::npos) environment[entry.substr(0, eq)] = entry.substr(eq + 1);
     }
-    for (const char* name : {"FEEDERBENCH_TEST_FREE_MEMORY", "FEEDERBENCH_TEST_FREE_DISK",
-                             "FEEDERBENCH_TEST_PAGE_FAULTS", "XDG_CONFIG_HOME"}) {
+    for (const char* name :
+         {"FEEDERBENCH_TEST_FREE_MEMORY", "FEEDERBENCH_TEST_FREE_DISK",
+          "FEEDERBENCH_TEST_PAGE_FAULTS", "FEEDERBENCH_TEST_PAGE_BYTES", "XDG_CONFIG_HOME"}) {
       environment.erase(name);
     }
     environment["XDG_RUNTIME_DIR"] = runtime_;

@@ -40,6 +40,7 @@ TEST_F(CliTest, HelpListsEveryWordAndMarksTheTestOptions) {
                            "FEEDERBENCH_TEST_FREE_MEMORY",
                            "FEEDERBENCH_TEST_FREE_DISK",
                            "FEEDERBENCH_TEST_PAGE_FAULTS",
+                           "FEEDERBENCH_TEST_PAGE_BYTES",
                            "Test-only"}) {
     EXPECT_NE(r.out.find(word), std::string::npos) << word;
   }
@@ -74,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"ChooseNegative", {"--choose", "-1"}, {}},
         UsageCase{"BadFreeMemory", {"state"}, {{"FEEDERBENCH_TEST_FREE_MEMORY", "lots"}}},
         UsageCase{"BadFreeDisk", {"state"}, {{"FEEDERBENCH_TEST_FREE_DISK", "12"}}},
-        UsageCase{"BadPageFault", {"state"}, {{"FEEDERBENCH_TEST_PAGE_FAULTS", "2:1"}}}),
+        UsageCase{"BadPageFault", {"state"}, {{"FEEDERBENCH_TEST_PAGE_FAULTS", "2:1"}}},
+        UsageCase{"BadPageBytes", {"state"}, {{"FEEDERBENCH_TEST_PAGE_BYTES", "0"}}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(CliTest, NoScannerShowsTheStartupAlertAndEndsWithThree) {

@@ -29,6 +29,7 @@ TEST(TestSeams, NoVariableMeansNoSeam) {
   EXPECT_FALSE(seams->freeMemory);
   EXPECT_FALSE(seams->freeDisk);
   EXPECT_TRUE(seams->pageFaults.empty());
+  EXPECT_FALSE(seams->pageBytes);
 }
 
 TEST(TestSeams, EachDocumentedVariableIsRead) {
@@ -36,7 +37,8 @@ TEST(TestSeams, EachDocumentedVariableIsRead) {
   std::optional<TestSeams> seams =
       parseTestSeams(table({{"FEEDERBENCH_TEST_FREE_MEMORY", "1048576"},
                             {"FEEDERBENCH_TEST_FREE_DISK", "/out/a=b=100,-1,0"},
-                            {"FEEDERBENCH_TEST_PAGE_FAULTS", "2:-2,5:-1"}}),
+                            {"FEEDERBENCH_TEST_PAGE_FAULTS", "2:-2,5:-1"},
+                            {"FEEDERBENCH_TEST_PAGE_BYTES", "599999"}}),
                      &error);
   ASSERT_TRUE(seams) << error;
   EXPECT_EQ(seams->freeMemory, 1048576u);
@@ -44,6 +46,7 @@ TEST(TestSeams, EachDocumentedVariableIsRead) {
   EXPECT_EQ(seams->freeDisk->folder, "/out/a=b");  // the last "=" separates the readings
   EXPECT_EQ(seams->freeDisk->readings, (std::vector<std::int64_t>{100, -1, 0}));
   EXPECT_EQ(seams->pageFaults, (std::map<std::int64_t, std::int32_t>{{2, -2}, {5, -1}}));
+  EXPECT_EQ(seams->pageBytes, 599999u);
 }
 
 struct Malformed {
@@ -71,7 +74,9 @@ INSTANTIATE_TEST_SUITE_P(Values, MalformedSeam,
                                          Malformed{"FEEDERBENCH_TEST_PAGE_FAULTS", "2"},
                                          Malformed{"FEEDERBENCH_TEST_PAGE_FAULTS", "0:-1"},
                                          Malformed{"FEEDERBENCH_TEST_PAGE_FAULTS", "2:0"},
-                                         Malformed{"FEEDERBENCH_TEST_PAGE_FAULTS", "2:-1,"}));
+                                         Malformed{"FEEDERBENCH_TEST_PAGE_FAULTS", "2:-1,"},
+                                         Malformed{"FEEDERBENCH_TEST_PAGE_BYTES", "0"},
+                                         Malformed{"FEEDERBENCH_TEST_PAGE_BYTES", "4G"}));
 
 TEST(TestSeams, TheFreeDiskFolderIsMatchedAsAFolder) {
   EXPECT_TRUE(pathIsInFolder("/out", "/out"));
