@@ -35,4 +35,9 @@ std::unique_ptr<ImageSource> ImageSource::openData(std::vector<std::uint8_t> byt
   }
 }
 
+std::unique_ptr<Bitmap> ImageSource::reducedBitmapAt(std::size_t index, std::int64_t, std::int64_t,
+                                                     std::string* error) const {
+  return bitmapAt(index, error);
+}
+
 }  // namespace fb::image

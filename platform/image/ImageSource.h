@@ -57,6 +57,13 @@ class ImageSource {
   // 16-bit, alpha, CMYK) are converted to the nearest of these.
   virtual std::unique_ptr<Bitmap> bitmapAt(std::size_t index,
                                            std::string* error = nullptr) const = 0;
+  // The page decoded smaller where the format does that cheaply (JPEG: by DCT scaling to 1/2,
+  // 1/4 or 1/8, each side rounded up), for callers that reduce it further anyway: at least
+  // minWidth × minHeight, or the full page when it is smaller; the same layouts as bitmapAt().
+  // Formats without a cheaper way return bitmapAt().
+  virtual std::unique_ptr<Bitmap> reducedBitmapAt(std::size_t index, std::int64_t minWidth,
+                                                  std::int64_t minHeight,
+                                                  std::string* error = nullptr) const;
 
   // The raw file bytes, for writers that embed a JPEG as it is.
   virtual const std::vector<std::uint8_t>& bytes() const = 0;

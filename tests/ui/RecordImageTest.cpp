@@ -1,0 +1,180 @@
+// The page list's record images, made at reduced scale, against the route they replace: the page
+// decoded at full size, written as the display conversion's JPEG (quality 25, 600 dpi), decoded
+// again and reduced. Both must have the same size and layout and differ only slightly.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/Paths.h"
+#include "output/OutputServices.h"
+#include "output/RasterEncoder.h"
+#include "platform/image/ImageSource.h"
+#include "platform/pdf/PdfDocument.h"
+#include "support/TempDir.h"
+#include "ui/PageFiles.h"
+#include "ui/PageListLoader.h"
+#include "ui/ThumbnailImage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using fb::image::Bitmap;
+
+class RoomyOutput final : public OutputServices {
+ public:
+  explicit RoomyOutput(Paths paths) : paths_(std::move(paths)) {}
+  int checkFreeDiskSpace(std::int64_t, const std::string&) override { return 1; }
+  void showMemoryNotEnoughMessage() override {}
+  int editionCode() const override { return 2; }
+  std::string createFolerprofileFolderName() const override { return paths_.tempFolder; }
+  const Paths& paths() const override { return paths_; }
+
+ private:
+  Paths paths_;
+};
+
+class QuietServices final : public PageListLoaderServices {
+ public:
+  void showNoDisplayImageMessage() override { ++alerts; }
+  void showMemoryNotEnoughMessage() override { ++alerts; }
+  std::uint64_t freeMemory() override { return 8ull << 30; }
+  int alerts = 0;
+};
+
+// A page that looks like a scanned document: white paper, rows of dark marks, a shaded block
+// (in colour a hue ramp). 1-bit pages: the marks black on white.
+std::unique_ptr<Bitmap> documentPage(std::int64_t width, std::int64_t height, int bits) {
+  std::unique_ptr<Bitmap> page = Bitmap::createPacked(width, height, bits);
+  for (std::int64_t y = 0; y < height; ++y) {
+    std::uint8_t* row = page->row(y);
+    for (std::int64_t x = 0; x < width; ++x) {
+      const bool photo =
+          y > height * 6 / 10 && y < height * 9 / 10 && x > width / 10 && x < width * 6 / 10;
+      const bool mark = !photo && (y / 14) % 3 == 1 && (x / 9) % 5 != 0 && x > width / 12 &&
+                        x < width * 11 / 12 && y < height * 6 / 10;
+      std::uint8_t v = mark ? 30 : 245;
+      if (photo) v = static_cast<std::uint8_t>(40 + (x * 180) / width);
+      if (bits == 1) {
+        if (!mark)
+          row[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
+        else
+          row[x >> 3] &= static_cast<std::uint8_t>(~(0x80 >> (x & 7)));
+      } else if (bits == 8) {
+        row[x] = v;
+      } else {
+        row[3 * x] = v;
+        row[3 * x + 1] = photo ? static_cast<std::uint8_t>(200 - (y * 120) / height) : v;
+        row[3 * x + 2] = photo ? static_cast<std::uint8_t>(60 + (y * 100) / height) : v;
+      }
+    }
+  }
+  return page;
+}
+
+// The record image as the display conversion made it.
+std::shared_ptr<Bitmap> throughConversion(const Bitmap& page, const std::string& folder) {
+  RoomyOutput output(Paths::under(folder, folder + "/bundle"));
+  fs::create_directories(output.paths().tempFolder);
+  const std::string file = folder + "/converted.jpg";
+  std::shared_ptr<Bitmap> copy =
+      Bitmap::createPacked(page.pixelsWide(), page.pixelsHigh(), page.bitsPerPixel());
+  for (std::int64_t y = 0; y < page.pixelsHigh(); ++y)
+    std::copy(page.row(y), page.row(y) + page.bytesPerRow(), copy->row(y));
+  fb::image::Image image{copy, 0, 0};
+  if (saveAsJpegWithName_transfer(output, image, kImageTypeJPEG, file, folder) != 1) return nullptr;
+  auto source = fb::image::ImageSource::open(file);
+  if (!source) return nullptr;
+  return reduceForRecord(source->bitmapAt(0));
+}
+
+// The mean absolute difference per sample, 0 to 255.
+double meanDifference(const Bitmap& a, const Bitmap& b) {
+  const std::int64_t samples = a.pixelsWide() * (a.bitsPerPixel() / 8);
+  double sum = 0;
+  for (std::int64_t y = 0; y < a.pixelsHigh(); ++y)
+    for (std::int64_t i = 0; i < samples; ++i) sum += std::abs(a.row(y)[i] - b.row(y)[i]);
+  return sum / static_cast<double>(samples * a.pixelsHigh());
+}
+
+struct RecordCase {
+  const char* name;
+  const char* file;
+  std::int64_t width, height;
+  int bits;
+};
+
+class RecordImage : public ::testing::TestWithParam<RecordCase> {};
+
+TEST_P(RecordImage, LooksAsThroughTheDisplayConversion) {
+  const RecordCase& c = GetParam();
+  fbtest::TempDir dir;
+  const std::string path = dir.file(c.file);
+  std::shared_ptr<Bitmap> page = documentPage(c.width, c.height, c.bits);
+  const std::string ext = fs::path(path).extension().string();
+  if (ext == ".pdf") {
+    // The multi-page PDF's way: the page's JPEG embedded as it is, at 300 dpi.
+    auto jpeg =
+        fb::image::encode(fb::image::Format::JPEG, {.bitmap = page.get(), .dpiX = 300, .dpiY = 300},
+                          {.quality = kJpegQuality});
+    ASSERT_TRUE(jpeg);
+    fb::pdf::PdfDocument doc;
+    ASSERT_TRUE(doc.insertJpegPage(0, *jpeg, c.width * 72.0 / 300, c.height * 72.0 / 300));
+    auto bytes = doc.write();
+    ASSERT_TRUE(bytes);
+    windowtest::writeBytes(path, *bytes);
+  } else {
+    const auto format = ext == ".jpg"   ? fb::image::Format::JPEG
+                        : ext == ".png" ? fb::image::Format::PNG
+                                        : fb::image::Format::TIFF;
+    auto bytes = fb::image::encode(format, {.bitmap = page.get(), .dpiX = 300, .dpiY = 300},
+                                   {.quality = kJpegQuality});
+    ASSERT_TRUE(bytes);
+    windowtest::writeBytes(path, *bytes);
+  }
+
+  // The old route, from the page as its file decodes at full size.
+  auto source = fb::image::ImageSource::open(path);
+  ASSERT_TRUE(source);
+  std::unique_ptr<Bitmap> full = source->bitmapAt(0);
+  ASSERT_TRUE(full);
+  std::shared_ptr<Bitmap> before = throughConversion(*full, dir.file("old"));
+  ASSERT_TRUE(before);
+
+  std::vector<std::string> paths{path};
+  std::vector<std::shared_ptr<CellInfo>> records;
+  std::int32_t next = 0, highRes = 0, highResCount = 0, alertState = 0;
+  PageListState state{paths, records, next, highRes, highResCount, alertState};
+  QuietServices services;
+  loadNewPages(state, services);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(services.alerts, 0);
+  const fb::image::Image& after = *records[0]->image();
+  ASSERT_TRUE(after.bitmap);
+  EXPECT_EQ(after.bitmap->pixelsWide(), before->pixelsWide());
+  EXPECT_EQ(after.bitmap->pixelsHigh(), before->pixelsHigh());
+  ASSERT_EQ(after.bitmap->bitsPerPixel(), before->bitsPerPixel());
+  const double difference = meanDifference(*after.bitmap, *before);
+  RecordProperty("mean_difference", std::to_string(difference));
+  // The old route's own quality-25 round trip moves a page of sharp marks by 1 to 4 levels.
+  EXPECT_LT(difference, 4.0) << c.name;
+  // The record states the page's size at the display resolution, as the conversion's file did.
+  EXPECT_NEAR(after.widthPoints, static_cast<double>(full->pixelsWide()) * 72 / 600, 1e-9);
+  EXPECT_NEAR(after.heightPoints, static_cast<double>(full->pixelsHigh()) * 72 / 600, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, RecordImage,
+    ::testing::Values(RecordCase{"jpeg_colour_a4", "Scan_00001.jpg", 2480, 3508, 24},
+                      RecordCase{"jpeg_grey_a5", "Scan_00001.jpg", 1240, 1754, 8},
+                      RecordCase{"jpeg_landscape", "Scan_00001.jpg", 1754, 1240, 24},
+                      RecordCase{"pdf_colour_a4", "Scan_00001.pdf", 2480, 3508, 24},
+                      RecordCase{"pdf_grey_a5", "Scan_00001.pdf", 1240, 1754, 8},
+                      RecordCase{"tiff_colour", "Scan_00001.tif", 1240, 1754, 24},
+                      RecordCase{"tiff_line_art", "Scan_00001.tif", 1240, 1754, 1},
+                      RecordCase{"png_grey", "Scan_00001.png", 1240, 1754, 8},
+                      RecordCase{"small_jpeg_kept_whole", "Scan_00001.jpg", 120, 90, 24}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
