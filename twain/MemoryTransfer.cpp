@@ -25,21 +25,11 @@
 #include "platform/foundation/Console.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/sysinfo/SysInfo.h"
+#include "twain/BatchPageBuffer.h"
 #include "twain/MemoryTransfer.h"
 #include "twain/TWAINHandler.h"
 
 namespace {
-
-struct FreeDeleter {
-  void operator()(std::uint8_t* p) const { std::free(p); }
-};
-using ReceiveBuffer = std::unique_ptr<std::uint8_t, FreeDeleter>;
-
-ReceiveBuffer allocateReceiveBuffer(std::int64_t bytes, std::uint64_t freeMemory) {
-  if (!receiveBufferFits(bytes, freeMemory)) return nullptr;
-  if (static_cast<std::uint64_t>(bytes) > std::numeric_limits<std::size_t>::max()) return nullptr;
-  return ReceiveBuffer(static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(bytes))));
-}
 
 // The batch folders are emptied by being removed and made again; their parent (the private
 // scratch folder) must exist, nothing above it is created.
@@ -113,6 +103,8 @@ void AppDelegate::completeMemoryXfer() {
   TW_PENDINGXFERS pending{};
   TW_IMAGEINFO info{};
   std::int64_t pagesReceived = 0;
+  // One page's memory for the whole batch, while the page size stays.
+  BatchPageBuffer pageBuffer;
 
   do {
     twain.CallDS(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info);
@@ -128,8 +120,8 @@ void AppDelegate::completeMemoryXfer() {
     TW_SETUPMEMXFER setup{};
     twain.CallDS(DG_CONTROL, DAT_SETUPMEMXFER, MSG_GET, &setup);
 
-    ReceiveBuffer buffer = allocateReceiveBuffer(layout.receiveBufferBytes, get_free_memory());
-    if (!buffer) {
+    const BatchPageBuffer::Outcome prepared = pageBuffer.prepare(info, layout, get_free_memory());
+    if (prepared == BatchPageBuffer::Outcome::NoReceiveBuffer) {
       fblog::intValue("receiveBufferBytes", layout.receiveBufferBytes);
       showMemoryNotEnoughMessage();
       pageResult = -1;
@@ -137,10 +129,8 @@ void AppDelegate::completeMemoryXfer() {
       continue;  // the loop test uses the pending count of the previous page
     }
 
-    std::shared_ptr<fb::image::Bitmap> bitmap = fb::image::Bitmap::create(
-        info.ImageWidth, info.ImageLength, info.BitsPerSample[0], info.SamplesPerPixel,
-        info.BitsPerPixel, layout.bytesPerLine, layout.colorSpace);
-    if (!bitmap) {
+    std::shared_ptr<fb::image::Bitmap> bitmap = pageBuffer.page();
+    if (prepared == BatchPageBuffer::Outcome::NoBitmap) {
       showMemoryNotEnoughMessage();
       reportException("std::bad_alloc", "the page's pixel storage of " +
                                             std::to_string(layout.receiveBufferBytes) +
@@ -152,8 +142,7 @@ void AppDelegate::completeMemoryXfer() {
     }
 
     // The source is told at most what a TWAIN length can say, and only that much is read back.
-    const TW_UINT32 offered = static_cast<TW_UINT32>(
-        std::min<std::int64_t>(layout.receiveBufferBytes, std::numeric_limits<TW_UINT32>::max()));
+    const TW_UINT32 offered = pageBuffer.offered();
     PageTarget target{bitmap->bitmapData(), bitmap->bytesPerRow(), bitmap->pixelsHigh(), 0};
     std::int64_t pageBytes = 0;
     std::int64_t rowsClipped = 0;
@@ -170,10 +159,12 @@ void AppDelegate::completeMemoryXfer() {
       strip.XOffset = strip.YOffset = strip.BytesWritten = TWON_DONTCARE32;
       strip.Memory.Flags = TWMF_APPOWNS | TWMF_POINTER;
       strip.Memory.Length = offered;
-      strip.Memory.TheMem = buffer.get();
+      // The strip lands in the page at its next row.
+      std::uint8_t* landing = pageBuffer.stripMemory(target.writeRow);
+      strip.Memory.TheMem = landing;
       rc = twain.CallDS(DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, &strip);
       // Copied whatever the code: the last strip comes with TWRC_XFERDONE.
-      StripCopy copied = copyStrip(strip, buffer.get(), offered, layout.bytesPerLine, target);
+      StripCopy copied = copyStrip(strip, landing, offered, layout.bytesPerLine, target);
       pageBytes += copied.bytesCopied;
       rowsClipped += copied.rowsClipped;
       fruitlessStrips = copied.rowsCopied > 0 ? 0 : fruitlessStrips + 1;
@@ -185,6 +176,7 @@ void AppDelegate::completeMemoryXfer() {
         rc = TWRC_FAILURE;
       }
     } while (rc == TWRC_SUCCESS);
+    pageBuffer.clearRowsFrom(target.writeRow);
     if (rowsClipped > 0) {
       fb::consolef(
           "completeMemoryXfer: %lld rows of page %lld lay beyond the page or the receive buffer "
@@ -232,7 +224,6 @@ void AppDelegate::completeMemoryXfer() {
       gMemoryLow = false;
     }
     bitmap.reset();
-    buffer.reset();
 
     twain.CallDS(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending);
     pendingCount = pending.Count;
@@ -242,6 +233,7 @@ void AppDelegate::completeMemoryXfer() {
     joinRecognisedPages(false);
   } while (pendingCount != 0 && stop != BatchStop::SaveFailed);
 
+  pageBuffer.release();
   if (stop != BatchStop::None) twain.CallDS(DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &pending);
   TW_USERINTERFACE ui{};
   twain.DisableDS(&ui);
