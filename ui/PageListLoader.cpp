@@ -45,14 +45,19 @@ std::shared_ptr<const fb::image::Image> recordImage(const fb::image::ImageSource
                                            kRecordImageMaxWidth, kRecordImageMaxHeight);
   // Twice the record's size keeps the areas a reduced pixel stands for small against those the
   // record's pixels average.
-  std::shared_ptr<fb::image::Bitmap> decoded =
-      source.reducedBitmapAt(k, 2 * target.width, 2 * target.height);
+  fb::image::ReducedPage decoded = source.reducedPageAt(k, 2 * target.width, 2 * target.height);
   // A reduced page short of the target (a decoder's own rounding) is decoded at full size.
-  if (decoded && (decoded->pixelsWide() < target.width || decoded->pixelsHigh() < target.height))
-    decoded = source.bitmapAt(k);
-  if (!decoded) return nullptr;
-  std::shared_ptr<fb::image::Bitmap> reduced =
-      reduceScaledToSize(std::move(decoded), {props->pixelWidth, props->pixelHeight}, target);
+  if (decoded.bitmap && (decoded.bitmap->pixelsWide() < target.width ||
+                         decoded.bitmap->pixelsHigh() < target.height)) {
+    decoded.bitmap = source.bitmapAt(k);
+    if (decoded.bitmap) {
+      decoded.fullWidth = decoded.bitmap->pixelsWide();
+      decoded.fullHeight = decoded.bitmap->pixelsHigh();
+    }
+  }
+  if (!decoded.bitmap) return nullptr;
+  std::shared_ptr<fb::image::Bitmap> reduced = reduceScaledToSize(
+      std::move(decoded.bitmap), {decoded.fullWidth, decoded.fullHeight}, target);
   if (!reduced) return nullptr;
   auto image = std::make_shared<fb::image::Image>();
   image->widthPoints = static_cast<double>(props->pixelWidth) * 72 / kTransferResolution;

@@ -1,6 +1,7 @@
 // The page list's record images, made at reduced scale, against the route they replace: the page
-// decoded at full size, written as the display conversion's JPEG (quality 25, 600 dpi), decoded
-// again and reduced. Both must have the same size and layout and differ only slightly.
+// decoded at full size (a PDF page drawn at 72 dpi), written as the display conversion's JPEG
+// (quality 25, 600 dpi), decoded again and reduced. Both must have the same size, layout and
+// size in points, and on scanned pages differ only slightly.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -44,16 +45,18 @@ class QuietServices final : public PageListLoaderServices {
 };
 
 // A page that looks like a scanned document: white paper, rows of dark marks, a shaded block
-// (in colour a hue ramp). 1-bit pages: the marks black on white.
-std::unique_ptr<Bitmap> documentPage(std::int64_t width, std::int64_t height, int bits) {
+// (in colour a hue ramp). 1-bit pages: the marks black on white. Marks of `markSize` pixels: 14
+// is body text at 300 dpi, 40 a heading.
+std::unique_ptr<Bitmap> documentPage(std::int64_t width, std::int64_t height, int bits,
+                                     std::int64_t markSize) {
   std::unique_ptr<Bitmap> page = Bitmap::createPacked(width, height, bits);
   for (std::int64_t y = 0; y < height; ++y) {
     std::uint8_t* row = page->row(y);
     for (std::int64_t x = 0; x < width; ++x) {
       const bool photo =
           y > height * 6 / 10 && y < height * 9 / 10 && x > width / 10 && x < width * 6 / 10;
-      const bool mark = !photo && (y / 14) % 3 == 1 && (x / 9) % 5 != 0 && x > width / 12 &&
-                        x < width * 11 / 12 && y < height * 6 / 10;
+      const bool mark = !photo && (y / markSize) % 3 == 1 && (x * 14 / (9 * markSize)) % 5 != 0 &&
+                        x > width / 12 && x < width * 11 / 12 && y < height * 6 / 10;
       std::uint8_t v = mark ? 30 : 245;
       if (photo) v = static_cast<std::uint8_t>(40 + (x * 180) / width);
       if (bits == 1) {
@@ -71,6 +74,31 @@ std::unique_ptr<Bitmap> documentPage(std::int64_t width, std::int64_t height, in
     }
   }
   return page;
+}
+
+// The page as a scanner's optics give it: every grey or colour sample averaged with its
+// neighbours two pixels either way, across and down (line art stays sharp).
+void blurAsScanned(Bitmap& page) {
+  const int channels = page.bitsPerPixel() / 8;
+  if (channels == 0) return;
+  const std::int64_t w = page.pixelsWide(), h = page.pixelsHigh();
+  std::vector<std::uint8_t> line(static_cast<std::size_t>(std::max(w, h) * channels));
+  auto blur = [&](std::int64_t count, auto at) {
+    for (std::int64_t i = 0; i < count; ++i)
+      for (int c = 0; c < channels; ++c) line[i * channels + c] = at(i, c);
+    for (std::int64_t i = 0; i < count; ++i)
+      for (int c = 0; c < channels; ++c) {
+        int sum = 0, n = 0;
+        for (std::int64_t k = std::max<std::int64_t>(0, i - 2); k <= std::min(count - 1, i + 2);
+             ++k)
+          sum += line[k * channels + c], ++n;
+        at(i, c) = static_cast<std::uint8_t>((sum + n / 2) / n);
+      }
+  };
+  for (std::int64_t y = 0; y < h; ++y)
+    blur(w, [&](std::int64_t x, int c) -> std::uint8_t& { return page.row(y)[x * channels + c]; });
+  for (std::int64_t x = 0; x < w; ++x)
+    blur(h, [&](std::int64_t y, int c) -> std::uint8_t& { return page.row(y)[x * channels + c]; });
 }
 
 // The record image as the display conversion made it.
@@ -103,6 +131,14 @@ struct RecordCase {
   const char* file;
   std::int64_t width, height;
   int bits;
+  // Heading-sized marks blurred as by a scanner's optics; false: text-sized pixel-sharp marks.
+  bool scanned = true;
+  // The largest mean difference from the old route's image, of 255 levels. The old route drew
+  // a PDF page at 72 dpi first, its samples half a pixel (about 2 pixels of the page) off the
+  // page's own grid, which moves every edge of the record a little; body text at 300 dpi
+  // repeats close to the record's pixel pitch, so that any two ways of averaging it differ
+  // pixel by pixel (not on the whole).
+  double tolerance = 3.0;
 };
 
 class RecordImage : public ::testing::TestWithParam<RecordCase> {};
@@ -111,7 +147,8 @@ TEST_P(RecordImage, LooksAsThroughTheDisplayConversion) {
   const RecordCase& c = GetParam();
   fbtest::TempDir dir;
   const std::string path = dir.file(c.file);
-  std::shared_ptr<Bitmap> page = documentPage(c.width, c.height, c.bits);
+  std::shared_ptr<Bitmap> page = documentPage(c.width, c.height, c.bits, c.scanned ? 40 : 14);
+  if (c.scanned) blurAsScanned(*page);
   const std::string ext = fs::path(path).extension().string();
   if (ext == ".pdf") {
     // The multi-page PDF's way: the page's JPEG embedded as it is, at 300 dpi.
@@ -157,8 +194,13 @@ TEST_P(RecordImage, LooksAsThroughTheDisplayConversion) {
   ASSERT_EQ(after.bitmap->bitsPerPixel(), before->bitsPerPixel());
   const double difference = meanDifference(*after.bitmap, *before);
   RecordProperty("mean_difference", std::to_string(difference));
-  // The old route's own quality-25 round trip moves a page of sharp marks by 1 to 4 levels.
-  EXPECT_LT(difference, 4.0) << c.name;
+  EXPECT_LT(difference, c.tolerance) << c.name;
+  // And no farther from the page's own average than the old route's image was.
+  std::shared_ptr<Bitmap> own = reduceForRecord(std::shared_ptr<Bitmap>(page->clone()));
+  ASSERT_TRUE(own);
+  if (own->bitsPerPixel() == after.bitmap->bitsPerPixel()) {
+    EXPECT_LE(meanDifference(*after.bitmap, *own), meanDifference(*before, *own) + 1.0) << c.name;
+  }
   // The record states the page's size at the display resolution, as the conversion's file did.
   EXPECT_NEAR(after.widthPoints, static_cast<double>(full->pixelsWide()) * 72 / 600, 1e-9);
   EXPECT_NEAR(after.heightPoints, static_cast<double>(full->pixelsHigh()) * 72 / 600, 1e-9);
@@ -169,8 +211,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RecordCase{"jpeg_colour_a4", "Scan_00001.jpg", 2480, 3508, 24},
                       RecordCase{"jpeg_grey_a5", "Scan_00001.jpg", 1240, 1754, 8},
                       RecordCase{"jpeg_landscape", "Scan_00001.jpg", 1754, 1240, 24},
-                      RecordCase{"pdf_colour_a4", "Scan_00001.pdf", 2480, 3508, 24},
-                      RecordCase{"pdf_grey_a5", "Scan_00001.pdf", 1240, 1754, 8},
+                      RecordCase{"jpeg_sharp_text", "Scan_00001.jpg", 2480, 3508, 24, false, 5.0},
+                      RecordCase{"pdf_colour_a4", "Scan_00001.pdf", 2480, 3508, 24, true, 7.0},
+                      RecordCase{"pdf_grey_a5", "Scan_00001.pdf", 1240, 1754, 8, true, 7.0},
+                      RecordCase{"pdf_sharp_text", "Scan_00001.pdf", 2480, 3508, 24, false, 12.0},
                       RecordCase{"tiff_colour", "Scan_00001.tif", 1240, 1754, 24},
                       RecordCase{"tiff_line_art", "Scan_00001.tif", 1240, 1754, 1},
                       RecordCase{"png_grey", "Scan_00001.png", 1240, 1754, 8},

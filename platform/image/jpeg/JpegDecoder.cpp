@@ -124,16 +124,19 @@ class JpegSource final : public SinglePageSource {
   JpegSource(std::vector<std::uint8_t> bytes, ImageProperties props)
       : SinglePageSource(Format::JPEG, std::move(bytes), std::move(props)) {}
 
-  std::unique_ptr<Bitmap> reducedBitmapAt(std::size_t index, std::int64_t minWidth,
-                                          std::int64_t minHeight,
-                                          std::string* error) const override {
-    if (index != 0) return bitmapAt(index, error);
+  ReducedPage reducedPageAt(std::size_t index, std::int64_t minWidth, std::int64_t minHeight,
+                            std::string* error) const override {
+    if (index != 0) return ImageSource::reducedPageAt(index, minWidth, minHeight, error);
+    ReducedPage page;
     try {
-      return decodeScaled(minWidth, minHeight, error);
+      page.bitmap = decodeScaled(minWidth, minHeight, error);
     } catch (const std::bad_alloc&) {
       fail(error, "JPEG: not enough memory");
-      return nullptr;
+      return {};
     }
+    page.fullWidth = properties_.pixelWidth;
+    page.fullHeight = properties_.pixelHeight;
+    return page;
   }
 
  protected:
