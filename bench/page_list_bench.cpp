@@ -12,7 +12,7 @@
 #include <fstream>
 
 #include "output/BenchPage.h"
-#include "output/BenchServices.h"
+#include "output/FakeOutputServices.h"
 #include "output/PdfAssembly.h"
 #include "output/RasterEncoder.h"
 #include "support/TempDir.h"
@@ -44,7 +44,8 @@ constexpr int kPdfPages = 20;
 // loader opens as a multi-image file), or a multi-page PDF of 20 such JPEG pages (format 4).
 std::string writeListedFile(const std::string& folder, Listed kind) {
   std::shared_ptr<fb::image::Bitmap> page = fbbench::a4Page(24);
-  fbbench::BenchServices services(folder);
+  fbtest::FakeOutputServices services(folder);
+  services.recordSpaceRequests = false;
   fb::image::Image image{page, fbbench::kA4Width * 72.0 / fbbench::kA4Resolution,
                          fbbench::kA4Height * 72.0 / fbbench::kA4Resolution};
   if (kind == Listed::MultiPagePdf) {

@@ -90,13 +90,17 @@ bool nameIsTaken(const std::string& path) {
 
 namespace {
 PageWriteFault gPageWriteFault;
+// Pages handed to the writers in save mode since the seam was last set.
+std::int64_t gPagesWritten = 0;
 }  // namespace
 
 PageWriteFault setPageWriteFaultOverride(PageWriteFault fault) {
   std::swap(gPageWriteFault, fault);
+  gPagesWritten = 0;
   return fault;
 }
 
-std::optional<std::int32_t> pageWriteFaultFor(std::int64_t pageNumber) {
+std::optional<std::int32_t> pageWriteFaultForNextPage() {
+  const std::int64_t pageNumber = ++gPagesWritten;
   return gPageWriteFault ? gPageWriteFault(pageNumber) : std::nullopt;
 }

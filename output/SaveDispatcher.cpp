@@ -21,9 +21,6 @@
 
 namespace {
 
-// Pages handed to the writers in save mode during this process, for the test seam.
-std::int64_t gPagesWritten = 0;
-
 // The output folders this run has cleaned of the temporaries a killed run left behind.
 std::set<std::string> gSweptFolders;
 
@@ -101,7 +98,7 @@ std::int32_t AppDelegate::saveXferDatatoMedia(fb::image::Bitmap& page, fb::image
   const std::string batchFolder = paths().multiImageFolder();
   const std::string scratchVolume = paths().tempFolder;
   std::int32_t result = 0;
-  if (std::optional<std::int32_t> fault = pageWriteFaultFor(++gPagesWritten)) {
+  if (std::optional<std::int32_t> fault = pageWriteFaultForNextPage()) {
     result = *fault;
   } else {
     switch (format) {

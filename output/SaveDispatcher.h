@@ -51,10 +51,13 @@ std::optional<std::string> nextNumberedName(const std::string& path);
 bool nameIsTaken(const std::string& path);
 
 // Test seam, not a user feature: a function that may fail the page write of the n-th page the
-// dispatcher writes in save mode in this process (n from 1), returning the writer result to
-// report instead of writing (-1 nothing written, -2 disk full). An empty function writes every
-// page. Main thread only, like the dispatcher. Returns the previous seam.
+// dispatcher writes in save mode since the seam was set (n from 1), returning the writer result
+// to report instead of writing (-1 nothing written, -2 disk full). An empty function writes
+// every page. Setting the seam starts the count again, so that setting an empty one puts the
+// dispatcher back as it was at start. Main thread only, like the dispatcher. Returns the
+// previous seam.
 using PageWriteFault = std::function<std::optional<std::int32_t>(std::int64_t pageNumber)>;
 PageWriteFault setPageWriteFaultOverride(PageWriteFault fault);
-// The seam's answer for the n-th page; nullopt when the page is to be written.
-std::optional<std::int32_t> pageWriteFaultFor(std::int64_t pageNumber);
+// Counts the page about to be written; the seam's answer for it, nullopt when it is to be
+// written.
+std::optional<std::int32_t> pageWriteFaultForNextPage();

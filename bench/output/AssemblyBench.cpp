@@ -7,7 +7,7 @@
 
 #include "BareJpeg.h"
 #include "BenchPage.h"
-#include "BenchServices.h"
+#include "output/FakeOutputServices.h"
 #include "output/PdfAssembly.h"
 #include "output/RasterEncoder.h"
 #include "output/TiffAssembly.h"
@@ -20,7 +20,7 @@ using namespace fbbench;
 constexpr int kPages = 20;
 
 // The batch folder as the save dispatcher leaves it: Image_00001 … Image_00020.
-bool writeBatch(BenchServices& services, const std::string& folder, unsigned type,
+bool writeBatch(fbtest::FakeOutputServices& services, const std::string& folder, unsigned type,
                 const char* extension, int bpp) {
   fb::image::Image image{a4Page(bpp), 0, 0};
   for (int i = 1; i <= kPages; ++i) {
@@ -43,7 +43,8 @@ void BM_BareJpeg20Pages(benchmark::State& state) {
 void BM_CreateMPDF20Pages(benchmark::State& state) {
   const int bpp = static_cast<int>(state.range(0));
   fbtest::TempDir dir;
-  BenchServices services(dir.str());
+  fbtest::FakeOutputServices services(dir.str());
+  services.recordSpaceRequests = false;
   const std::string batch = services.paths().multiImageFolder();
   if (!writeBatch(services, batch, kImageTypeJPEG, "jpg", bpp)) return state.SkipWithError("pages");
   for (auto _ : state)
@@ -55,7 +56,8 @@ void BM_CreateMPDF20Pages(benchmark::State& state) {
 void runMerge(benchmark::State& state, int (*merge)(OutputServices&, const std::string&)) {
   const int bpp = static_cast<int>(state.range(0));
   fbtest::TempDir dir;
-  BenchServices services(dir.str());
+  fbtest::FakeOutputServices services(dir.str());
+  services.recordSpaceRequests = false;
   const std::string batch = services.paths().multiImageFolder();
   if (!writeBatch(services, batch, kImageTypeTIFF, "tif", bpp)) return state.SkipWithError("pages");
   for (auto _ : state)

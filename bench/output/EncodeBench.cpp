@@ -5,8 +5,8 @@
 
 #include "BareJpeg.h"
 #include "BenchPage.h"
-#include "BenchServices.h"
 #include "output/BmpWriter.h"
+#include "output/FakeOutputServices.h"
 #include "output/RasterEncoder.h"
 #include "support/TempDir.h"
 
@@ -34,7 +34,8 @@ void BM_BareJpeg(benchmark::State& state) {
 void runRaster(benchmark::State& state, unsigned type, const char* extension) {
   const int bpp = static_cast<int>(state.range(0));
   fbtest::TempDir dir;
-  BenchServices services(dir.str());
+  fbtest::FakeOutputServices services(dir.str());
+  services.recordSpaceRequests = false;
   fb::image::Image image{a4Page(bpp), 0, 0};
   const std::string path = dir.file(std::string("page.") + extension);
   for (auto _ : state) {
@@ -63,7 +64,8 @@ void BM_SaveGif(benchmark::State& state) {
 void BM_SaveBmp(benchmark::State& state) {
   const int bpp = static_cast<int>(state.range(0));
   fbtest::TempDir dir;
-  BenchServices services(dir.str());
+  fbtest::FakeOutputServices services(dir.str());
+  services.recordSpaceRequests = false;
   auto page = a4Page(bpp);
   const std::string path = dir.file("page.bmp");
   for (auto _ : state) {

@@ -6,15 +6,19 @@
 
 #include <chrono>
 
-#include "AppFixture.h"
 #include "app/BuildEdition.h"
 #include "app/EditionTable.h"
 #include "app/InterfaceResource.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Console.h"
 #include "platform/twain/PascalString.h"
+#include "support/AppFixture.h"
 
 namespace apptest {
+
+namespace fs = std::filesystem;
+using fbtest::AppFixture;
+using fbtest::kFeederBundle;
 namespace {
 
 using namespace std::chrono_literals;

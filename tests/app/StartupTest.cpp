@@ -5,12 +5,16 @@
 #include <algorithm>
 #include <cstring>
 
-#include "AppFixture.h"
 #include "app/EditionTable.h"
 #include "platform/foundation/LanguageFolder.h"
 #include "platform/foundation/UserInfo.h"
+#include "support/AppFixture.h"
 
 namespace apptest {
+
+namespace fs = std::filesystem;
+using fbtest::AppFixture;
+using fbtest::kFeederBundle;
 namespace {
 
 // The program's language in these tests (Italiano, offered by edition 2) and the drivers'.

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "app/BuildEdition.h"
-#include "l10n/AppFixture.h"
 #include "l10n/LanguageCatalogue.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/PropertyList.h"
+#include "support/AppFixture.h"
 
 namespace {
 
@@ -24,9 +24,11 @@ bool isEdition2() {
 
 class LanguageChoice : public fbtest::AppFixture {
  protected:
+  LanguageChoice() : AppFixture(Tables::none) {}
   std::string dsFile;
 
   void SetUp() override {
+    AppFixture::SetUp();
     for (const auto& row : l10n::languageCatalogue()) {
       std::string name(row.displayName);
       installLanguage(std::string(row.folder), {{"Scan", "Scan in " + name},
@@ -39,13 +41,13 @@ class LanguageChoice : public fbtest::AppFixture {
     }
   }
   void start() {
-    makeApp();
+    construct();
     dsFile = addDataSource();
     ASSERT_TRUE(fb::plist::writeDictionaryFile(
         dsFile, {{"Default", Dictionary{{"Language", 0}, {"Resolution", 300}}}}));
-    app->initialApplicationUserInterface();
+    app_->initialApplicationUserInterface();
   }
-  fb::ui::Menu& languageMenu() { return *app->fileMenuLanguage->itemAtIndex(0)->submenu(); }
+  fb::ui::Menu& languageMenu() { return *app_->fileMenuLanguage->itemAtIndex(0)->submenu(); }
   fb::ui::MenuItem* languageItem(const std::string& name) {
     return languageMenu().itemWithTitle(name);
   }
@@ -65,7 +67,7 @@ class LanguageChoice : public fbtest::AppFixture {
 TEST_F(LanguageChoice, AvailableListFollowsTheEdition) {
   start();
   std::vector<std::string> names;
-  for (const auto& r : app->availableLanguage) names.push_back(r.displayName);
+  for (const auto& r : app_->availableLanguage) names.push_back(r.displayName);
   if (isEdition2()) {
     EXPECT_EQ(names, (std::vector<std::string>{"English", "繁體中文", "简体中文", "한국어",
                                                "Deutsch", "Français", "Español", "Italiano",
@@ -74,26 +76,26 @@ TEST_F(LanguageChoice, AvailableListFollowsTheEdition) {
     ASSERT_EQ(names.size(), 27u);
     EXPECT_EQ(names[21], "Norsk");
   }
-  EXPECT_EQ(app->availableCount, static_cast<std::int32_t>(names.size()));
+  EXPECT_EQ(app_->availableCount, static_cast<std::int32_t>(names.size()));
 }
 
 TEST_F(LanguageChoice, ChoosingItalianoAppliesItEverywhere) {
   start();
-  app->supportLanguageProfileLanguage = 0;
-  app->supportLanguageCurrentLanguage = 0;
+  app_->supportLanguageProfileLanguage = 0;
+  app_->supportLanguageCurrentLanguage = 0;
   fb::ui::MenuItem* italiano = languageItem("Italiano");
   ASSERT_NE(italiano, nullptr);
   italiano->activate();
 
-  EXPECT_EQ(app->profileLanguage, 8);
-  EXPECT_EQ(app->currentLanguage, 8);
+  EXPECT_EQ(app_->profileLanguage, 8);
+  EXPECT_EQ(app_->currentLanguage, 8);
   std::int32_t expectedPosition = isEdition2() ? 7 : 0;  // positions only with a list
-  EXPECT_EQ(app->supportLanguageProfileLanguage, expectedPosition);
-  EXPECT_EQ(app->supportLanguageCurrentLanguage, expectedPosition);
-  EXPECT_EQ(app->feederBenchToolbar_Scan->label(), "Scan in Italiano");
-  EXPECT_EQ(app->feederBenchToolbar_FitPage->toolTip(), "Fit in Italiano");
-  EXPECT_EQ(app->fileMenuLanguage->numberOfItems(), 2);
-  EXPECT_EQ(app->fileMenuLanguage->itemAtIndex(0)->title(), "Language of Italiano");
+  EXPECT_EQ(app_->supportLanguageProfileLanguage, expectedPosition);
+  EXPECT_EQ(app_->supportLanguageCurrentLanguage, expectedPosition);
+  EXPECT_EQ(app_->feederBenchToolbar_Scan->label(), "Scan in Italiano");
+  EXPECT_EQ(app_->feederBenchToolbar_FitPage->toolTip(), "Fit in Italiano");
+  EXPECT_EQ(app_->fileMenuLanguage->numberOfItems(), 2);
+  EXPECT_EQ(app_->fileMenuLanguage->itemAtIndex(0)->title(), "Language of Italiano");
   EXPECT_EQ(checkedNames(), std::vector<std::string>{"Italiano"});
   EXPECT_EQ(AppDelegate::localizedText(gAlertLangBundle, "Scan"), "Scan in Italiano");
   // The data source speaks it too, and keeps its other settings.
@@ -109,13 +111,13 @@ TEST_F(LanguageChoice, ChoosingTheCheckedLanguageAgainRebuildsAndRewrites) {
   // The driver was switched meanwhile; the menu's items are about to be replaced.
   ASSERT_TRUE(fb::plist::writeDictionaryFile(dsFile, {{"Default", Dictionary{{"Language", 2}}}}));
   // Held, so that the rebuilt menu cannot take the old one's address.
-  std::shared_ptr<fb::ui::Menu> oldMenu = app->fileMenuLanguage->itemAtIndex(0)->submenuPtr();
-  app->feederBenchToolbar_Scan->setLabel("changed by hand");
+  std::shared_ptr<fb::ui::Menu> oldMenu = app_->fileMenuLanguage->itemAtIndex(0)->submenuPtr();
+  app_->feederBenchToolbar_Scan->setLabel("changed by hand");
 
   languageItem("Deutsch")->activate();
   EXPECT_NE(&languageMenu(), oldMenu.get());
   EXPECT_EQ(checkedNames(), std::vector<std::string>{"Deutsch"});
-  EXPECT_EQ(app->feederBenchToolbar_Scan->label(), "Scan in Deutsch");
+  EXPECT_EQ(app_->feederBenchToolbar_Scan->label(), "Scan in Deutsch");
   EXPECT_EQ(dsLanguage(), 5);
 }
 
@@ -124,11 +126,11 @@ TEST_F(LanguageChoice, MissingFolderChangesTheNumbersButNotTheLabels) {
   languageItem("Deutsch")->activate();
   std::filesystem::remove_all(resources() + "/fr.lproj");
   languageItem("Français")->activate();
-  EXPECT_EQ(app->profileLanguage, 6);
-  EXPECT_EQ(app->feederBenchToolbar_Scan->label(), "Scan in Deutsch");
+  EXPECT_EQ(app_->profileLanguage, 6);
+  EXPECT_EQ(app_->feederBenchToolbar_Scan->label(), "Scan in Deutsch");
   // The Options menu and the tips are rebuilt without a folder: their keys show.
-  EXPECT_EQ(app->fileMenuLanguage->itemAtIndex(0)->title(), "Language");
-  EXPECT_EQ(app->feederBenchToolbar_FitPage->toolTip(), "FitPage");
+  EXPECT_EQ(app_->fileMenuLanguage->itemAtIndex(0)->title(), "Language");
+  EXPECT_EQ(app_->feederBenchToolbar_FitPage->toolTip(), "FitPage");
   EXPECT_EQ(checkedNames(), std::vector<std::string>{"Français"});
   EXPECT_EQ(dsLanguage(), 6);
 }
@@ -143,11 +145,11 @@ class Detection : public LanguageChoice, public testing::WithParamInterface<Dete
 
 TEST_P(Detection, FirstPreferredLanguageRestrictedByTheEdition) {
   fbtest::ScopedEnv env("LANGUAGE", GetParam().locale);
-  makeApp();
-  app->currentOSLanguage = 0;
+  construct();
+  app_->currentOSLanguage = 0;
   std::int32_t expected = isEdition2() ? GetParam().edition2 : GetParam().otherEditions;
-  EXPECT_EQ(app->setFirstUILanguage(2), expected);
-  EXPECT_EQ(app->currentOSLanguage, expected);
+  EXPECT_EQ(app_->setFirstUILanguage(2), expected);
+  EXPECT_EQ(app_->currentOSLanguage, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, Detection,
@@ -159,33 +161,33 @@ INSTANTIATE_TEST_SUITE_P(Locales, Detection,
 
 TEST_F(LanguageChoice, NoMatchingPrefixKeepsTheDetectedLanguage) {
   fbtest::ScopedEnv env("LANGUAGE", "nb_NO");
-  makeApp();
-  app->currentOSLanguage = 4;
-  EXPECT_EQ(app->setFirstUILanguage(2), 4);
+  construct();
+  app_->currentOSLanguage = 4;
+  EXPECT_EQ(app_->setFirstUILanguage(2), 4);
 }
 
 TEST_F(LanguageChoice, LoadingModeGivesTheSelectSourceWindowItsTexts) {
-  makeApp();
-  app->profileLanguage = 5;
-  app->currentOSLanguage = 7;
-  EXPECT_EQ(app->setFirstUILanguage(1), 7);  // no detection
-  EXPECT_EQ(app->twainSelectSourceWindow->title(), "Select in Deutsch");
-  EXPECT_EQ(app->twainSelectSourceScannerType->stringValue(), "Model in Deutsch");
-  EXPECT_EQ(app->twainSelectSourceOK->title(), "OK in Deutsch");
-  EXPECT_EQ(app->twainSelectSourceCancel->title(), "Cancel in Deutsch");
-  EXPECT_EQ(AppDelegate::localizedText(app->osLangBundle, "Scan"), "Scan in Deutsch");
+  construct();
+  app_->profileLanguage = 5;
+  app_->currentOSLanguage = 7;
+  EXPECT_EQ(app_->setFirstUILanguage(1), 7);  // no detection
+  EXPECT_EQ(app_->twainSelectSourceWindow->title(), "Select in Deutsch");
+  EXPECT_EQ(app_->twainSelectSourceScannerType->stringValue(), "Model in Deutsch");
+  EXPECT_EQ(app_->twainSelectSourceOK->title(), "OK in Deutsch");
+  EXPECT_EQ(app_->twainSelectSourceCancel->title(), "Cancel in Deutsch");
+  EXPECT_EQ(AppDelegate::localizedText(app_->osLangBundle, "Scan"), "Scan in Deutsch");
 
   // A language whose folder is missing leaves the start-up folder as it was.
   std::filesystem::remove_all(resources() + "/it.lproj");
-  app->profileLanguage = 8;
-  app->setFirstUILanguage(1);
-  EXPECT_EQ(AppDelegate::localizedText(app->osLangBundle, "Scan"), "Scan in Deutsch");
+  app_->profileLanguage = 8;
+  app_->setFirstUILanguage(1);
+  EXPECT_EQ(AppDelegate::localizedText(app_->osLangBundle, "Scan"), "Scan in Deutsch");
 }
 
 TEST_F(LanguageChoice, AvailableListIsLogged) {
   enableDebugLog();
   fb::ConsoleCapture console;
-  makeApp();
+  construct();
   EXPECT_TRUE(console.contains("Language resource Path : " + resources() + "/en.lproj"));
   EXPECT_TRUE(console.contains("Language Data : 8, it.lproj, Italiano"));
 }

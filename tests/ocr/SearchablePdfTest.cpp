@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e/CliFixture.h"
+#include "frontends/cli/CliFixture.h"
 #include "ocr/TextPage.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "output/FakeServices.h"
+#include "output/FakeOutputServices.h"
 #include "support/SmallDisk.h"
 #include "support/TempDir.h"
 
@@ -130,7 +130,7 @@ TEST(BmpHeader, PelsPerMeterTruncatesTheDoubleProduct) {
 class BmpWriterFile : public ::testing::Test {
  protected:
   fbtest::TempDir dir;
-  fbtest::FakeServices services{dir.str()};
+  fbtest::FakeOutputServices services{dir.str()};
 };
 
 TEST_F(BmpWriterFile, TwentyFourBitRowsAreBottomUpBlueFirstAndPadded) {

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "log/ZvOutputLog.h"
-#include "output/FakeServices.h"
+#include "output/FakeOutputServices.h"
 #include "output/PageFixtures.h"
 #include "output/PdfAssembly.h"
 #include "output/RasterEncoder.h"
@@ -35,7 +35,7 @@ class ExceptionPath : public ::testing::Test {
   fbtest::TempDir dir;
   ZvOutputLog log{dir.file("DrvLog/Debug.conf"),
                   {[](std::chrono::milliseconds) {}, [] { return std::string("00:00:00.000"); }}};
-  fbtest::FakeServices services{dir.str()};
+  fbtest::FakeOutputServices services{dir.str()};
   std::string batch = services.paths().multiImageFolder();
 };
 

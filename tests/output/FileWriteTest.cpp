@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "output/FakeServices.h"
+#include "output/FakeOutputServices.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -65,8 +65,8 @@ TEST(FileWrite, ALinkAtTheNameIsNeverWrittenThrough) {
 // stood there is never touched.
 TEST(FileWrite, ASavedPageWhoseNameWasTakenGoesToTheNextNumber) {
   fbtest::TempDir dir;
-  struct Claims : fbtest::FakeServices {
-    using fbtest::FakeServices::FakeServices;
+  struct Claims : fbtest::FakeOutputServices {
+    using fbtest::FakeOutputServices::FakeOutputServices;
     bool claimsName(const std::string&) const override { return true; }
     std::string nameAfterTaken(const std::string& taken) override {
       const std::string digits = taken.substr(taken.size() - 9, 5);
@@ -88,8 +88,8 @@ TEST(FileWrite, ASavedPageWhoseNameWasTakenGoesToTheNextNumber) {
   EXPECT_EQ(fbtest::readFile(first), "another instance's page");
   EXPECT_EQ(fbtest::readFile(dir.file("Scan_00009.jpg")), content);
   // Without a next name the write fails and leaves nothing behind.
-  struct NoNextName : fbtest::FakeServices {
-    using fbtest::FakeServices::FakeServices;
+  struct NoNextName : fbtest::FakeOutputServices {
+    using fbtest::FakeOutputServices::FakeOutputServices;
     bool claimsName(const std::string&) const override { return true; }
   } noNext(dir.str());
   EXPECT_EQ(writeOutputFile(&noNext, first, data(content), content.size()).code(),

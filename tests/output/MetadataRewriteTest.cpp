@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "output/FakeServices.h"
+#include "output/FakeOutputServices.h"
 #include "output/PageFixtures.h"
 #include "output/PdfAssembly.h"
 #include "output/RasterEncoder.h"
@@ -45,7 +45,7 @@ class MetadataRewrite : public ::testing::Test {
   }
 
   fbtest::TempDir dir;
-  fbtest::FakeServices services{dir.str()};
+  fbtest::FakeOutputServices services{dir.str()};
 };
 
 TEST(MetadataEditions, OnlyEditionsTwoAndThreeRewrite) {

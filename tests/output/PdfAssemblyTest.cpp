@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "output/FakeServices.h"
+#include "output/FakeOutputServices.h"
 #include "output/LocaleScope.h"
 #include "output/PageFixtures.h"
 #include "output/RasterEncoder.h"
@@ -56,7 +56,7 @@ class PdfAssembly : public ::testing::Test {
   }
 
   fbtest::TempDir dir;
-  fbtest::FakeServices services{dir.str()};
+  fbtest::FakeOutputServices services{dir.str()};
   std::string batch = services.paths().multiImageFolder();
   std::string batchUrl = batch + "/";
 };

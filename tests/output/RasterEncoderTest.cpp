@@ -7,7 +7,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "output/FakeServices.h"
+#include "output/FakeOutputServices.h"
 #include "output/LocaleScope.h"
 #include "output/PageFixtures.h"
 #include "platform/foundation/Console.h"
@@ -62,7 +62,7 @@ TEST(RasterEncoderSize, ResolutionWrittenForPoints) {
 class RasterEncoder : public ::testing::Test {
  protected:
   fbtest::TempDir dir;
-  fbtest::FakeServices services{dir.str()};
+  fbtest::FakeOutputServices services{dir.str()};
 };
 
 TEST_F(RasterEncoder, EachFormatReadsBackItsResolution) {

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "output/FakeServices.h"
+#include "output/FakeOutputServices.h"
 #include "output/LocaleScope.h"
 #include "output/MetadataRewrite.h"
 #include "output/PageFixtures.h"
@@ -47,7 +47,7 @@ class TiffAssembly : public ::testing::Test {
   }
 
   fbtest::TempDir dir;
-  fbtest::FakeServices services{dir.str()};
+  fbtest::FakeOutputServices services{dir.str()};
   std::string batch = services.paths().multiImageFolder();
   std::string batchUrl = batch + "/";
 };

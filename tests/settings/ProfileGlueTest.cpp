@@ -1,5 +1,5 @@
 // The application object's settings: profile loads and save, the save-folder text and the data
-// source's language file, on temporary paths.
+// source's language file, on temporary paths_.
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "app/BuildEdition.h"
-#include "l10n/AppFixture.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserInfo.h"
+#include "support/AppFixture.h"
 
 namespace {
 
@@ -19,7 +19,8 @@ using fb::plist::Dictionary;
 
 class SettingsGlue : public fbtest::AppFixture {
  protected:
-  std::string profile() const { return paths.profileFile(); }
+  SettingsGlue() : AppFixture(Tables::none) {}
+  std::string profile() const { return paths_.profileFile(); }
   std::string key() const { return fb::loginName() + "/FS 300"; }
   Dictionary readProfile() {
     return fb::plist::readDictionaryFile(profile()).value_or(Dictionary{});
@@ -27,9 +28,9 @@ class SettingsGlue : public fbtest::AppFixture {
 };
 
 TEST_F(SettingsGlue, EntryKeyIsLoginNameAndChosenModel) {
-  makeApp();
-  app->currentProductName = "FS 300";
-  EXPECT_EQ(app->profileEntryKey(), key());
+  construct();
+  app_->currentProductName = "FS 300";
+  EXPECT_EQ(app_->profileEntryKey(), key());
 }
 
 TEST_F(SettingsGlue, StartUpLoadsThenTerminationSavesTheFieldText) {
@@ -42,23 +43,23 @@ TEST_F(SettingsGlue, StartUpLoadsThenTerminationSavesTheFieldText) {
                                      {"ShowInFinder", 1},
                                      {"Mine", 4}}},
                   {"bob/FS 300", Dictionary{{"SavePath", "/home/bob"}}}}));
-  makeApp();
-  app->ReadDefaultScannerName();
-  EXPECT_EQ(app->scannerName, "FS 300");
-  app->ReadUISettingForLastLanguage();
-  EXPECT_EQ(app->profileLanguage, 5);
-  app->currentProductName = "FS 300";
-  app->ReadUISetting();
-  EXPECT_TRUE(app->SelectFolderAutoDetectFlag);
-  EXPECT_EQ(app->profileFolderName, "/home/x/Scans/Batch");
-  EXPECT_EQ(app->profileFileformatSelect, 0);  // 9 names no format
-  EXPECT_EQ(app->profileShowInFinder, 1);
-  ASSERT_TRUE(app->dictCurrentFolder);
+  construct();
+  app_->ReadDefaultScannerName();
+  EXPECT_EQ(app_->scannerName, "FS 300");
+  app_->ReadUISettingForLastLanguage();
+  EXPECT_EQ(app_->profileLanguage, 5);
+  app_->currentProductName = "FS 300";
+  app_->ReadUISetting();
+  EXPECT_TRUE(app_->SelectFolderAutoDetectFlag);
+  EXPECT_EQ(app_->profileFolderName, "/home/x/Scans/Batch");
+  EXPECT_EQ(app_->profileFileformatSelect, 0);  // 9 names no format
+  EXPECT_EQ(app_->profileShowInFinder, 1);
+  ASSERT_TRUE(app_->dictCurrentFolder);
 
-  app->currentSaveFolder->setStringValue("/Users/alice/Scans/");
-  app->profileLanguage = 2;
-  app->SaveUISetting();
-  EXPECT_EQ(app->profileFolderName, "/Users/alice/Scans/Image");
+  app_->currentSaveFolder->setStringValue("/Users/alice/Scans/");
+  app_->profileLanguage = 2;
+  app_->SaveUISetting();
+  EXPECT_EQ(app_->profileFolderName, "/Users/alice/Scans/Image");
   Dictionary root = readProfile();
   EXPECT_EQ(fb::plist::stringFor(root, "Unknown"), "kept");
   EXPECT_EQ(fb::plist::integerFor(root, "Language"), 2);
@@ -84,21 +85,21 @@ class FirstRun : public SettingsGlue, public testing::WithParamInterface<FirstRu
 
 TEST_P(FirstRun, DetectsTheLanguageAndTakesTheEditionsDefaults) {
   fbtest::ScopedEnv env("LANGUAGE", GetParam().locale);
-  makeApp();
-  app->ReadDefaultScannerName();
-  app->ReadUISettingForLastLanguage();
-  app->currentProductName = "FS 300";
-  app->ReadUISetting();
-  EXPECT_EQ(app->scannerName, "");
-  EXPECT_FALSE(app->dictCurrentFolder);
-  EXPECT_EQ(app->profileShowInFinder, 0);
+  construct();
+  app_->ReadDefaultScannerName();
+  app_->ReadUISettingForLastLanguage();
+  app_->currentProductName = "FS 300";
+  app_->ReadUISetting();
+  EXPECT_EQ(app_->scannerName, "");
+  EXPECT_FALSE(app_->dictCurrentFolder);
+  EXPECT_EQ(app_->profileShowInFinder, 0);
   if (buildEditionCode() == 2) {
-    EXPECT_EQ(app->profileFileformatSelect, 0);
-    EXPECT_EQ(app->profileLanguage, GetParam().language2);
-    EXPECT_EQ(app->supportLanguageProfileLanguage, GetParam().position2);
+    EXPECT_EQ(app_->profileFileformatSelect, 0);
+    EXPECT_EQ(app_->profileLanguage, GetParam().language2);
+    EXPECT_EQ(app_->supportLanguageProfileLanguage, GetParam().position2);
   } else {
-    EXPECT_EQ(app->profileFileformatSelect, 1);
-    EXPECT_EQ(app->profileLanguage, GetParam().language1);
+    EXPECT_EQ(app_->profileFileformatSelect, 1);
+    EXPECT_EQ(app_->profileLanguage, GetParam().language1);
   }
 }
 
@@ -111,45 +112,45 @@ INSTANTIATE_TEST_SUITE_P(Locales, FirstRun,
 TEST_F(SettingsGlue, FileWithoutThisUsersEntryKeepsFormatZero) {
   ASSERT_TRUE(fb::plist::writeDictionaryFile(
       profile(), {{"Language", 4}, {"bob/FS 300", Dictionary{{"FileFormat", 3}}}}));
-  makeApp();
-  app->ReadUISettingForLastLanguage();
-  app->currentProductName = "FS 300";
-  app->ReadUISetting();
-  EXPECT_EQ(app->profileFileformatSelect, 0);  // in every edition, JPEG-first ones included
-  EXPECT_EQ(app->profileLanguage, 4);
-  EXPECT_FALSE(app->dictCurrentFolder);
+  construct();
+  app_->ReadUISettingForLastLanguage();
+  app_->currentProductName = "FS 300";
+  app_->ReadUISetting();
+  EXPECT_EQ(app_->profileFileformatSelect, 0);  // in every edition, JPEG-first ones included
+  EXPECT_EQ(app_->profileLanguage, 4);
+  EXPECT_FALSE(app_->dictCurrentFolder);
 }
 
 TEST_F(SettingsGlue, SaveFolderTextAroundAScanAndAFolderChoice) {
-  makeApp();
-  std::string scans = tmp.str() + "/Scans/";
-  app->profileFolderName = scans;
+  construct();
+  std::string scans = root_.str() + "/Scans/";
+  app_->profileFolderName = scans;
   fb::ConsoleCapture console;
-  app->splitSaveFolderAtScanStart();
-  EXPECT_EQ(app->saveImageName, "Image");
-  EXPECT_EQ(app->createFolerprofileFolderName, scans);
+  app_->splitSaveFolderAtScanStart();
+  EXPECT_EQ(app_->saveImageName, "Image");
+  EXPECT_EQ(app_->createFolerprofileFolderName, scans);
   EXPECT_TRUE(std::filesystem::is_directory(scans));
   EXPECT_TRUE(console.contains("Success!"));
 
-  app->currentSaveFolder->setStringValue(tmp.str() + "/Scans/Invoice");
-  app->refreshSaveImageName();
-  EXPECT_EQ(app->profileFolderName, tmp.str() + "/Scans/Invoice");
-  EXPECT_EQ(app->saveImageName, "Invoice");
-  app->joinChosenSaveFolder("/Volumes/Share");
-  EXPECT_EQ(app->profileFolderName, "/Volumes/Share/Invoice");
-  EXPECT_EQ(app->currentSaveFolder->stringValue(), "/Volumes/Share/Invoice");
+  app_->currentSaveFolder->setStringValue(root_.str() + "/Scans/Invoice");
+  app_->refreshSaveImageName();
+  EXPECT_EQ(app_->profileFolderName, root_.str() + "/Scans/Invoice");
+  EXPECT_EQ(app_->saveImageName, "Invoice");
+  app_->joinChosenSaveFolder("/Volumes/Share");
+  EXPECT_EQ(app_->profileFolderName, "/Volumes/Share/Invoice");
+  EXPECT_EQ(app_->currentSaveFolder->stringValue(), "/Volumes/Share/Invoice");
 
-  app->profileFolderName = tmp.str() + "/nowhere/Batch";
-  app->splitSaveFolderAtScanStart();
-  EXPECT_EQ(app->saveImageName, "Batch");
-  EXPECT_EQ(app->createFolerprofileFolderName, tmp.str() + "/nowhere");
-  EXPECT_FALSE(std::filesystem::exists(tmp.str() + "/nowhere"));
+  app_->profileFolderName = root_.str() + "/nowhere/Batch";
+  app_->splitSaveFolderAtScanStart();
+  EXPECT_EQ(app_->saveImageName, "Batch");
+  EXPECT_EQ(app_->createFolerprofileFolderName, root_.str() + "/nowhere");
+  EXPECT_FALSE(std::filesystem::exists(root_.str() + "/nowhere"));
 
   // An empty field names no base name: the choice gives the folder with its "/".
-  app->currentSaveFolder->setStringValue("");
-  app->refreshSaveImageName();
-  app->joinChosenSaveFolder("/Volumes/Share");
-  EXPECT_EQ(app->currentSaveFolder->stringValue(), "/Volumes/Share/");
+  app_->currentSaveFolder->setStringValue("");
+  app_->refreshSaveImageName();
+  app_->joinChosenSaveFolder("/Volumes/Share");
+  EXPECT_EQ(app_->currentSaveFolder->stringValue(), "/Volumes/Share/");
 }
 
 TEST_F(SettingsGlue, DefaultSaveFolderIsImageInTheHomeDocuments) {
@@ -158,15 +159,15 @@ TEST_F(SettingsGlue, DefaultSaveFolderIsImageInTheHomeDocuments) {
 }
 
 TEST_F(SettingsGlue, DataSourceLanguageAroundARun) {
-  makeApp();
+  construct();
   std::string file = addDataSource();
   ASSERT_TRUE(fb::plist::writeDictionaryFile(
       file, {{"Default", Dictionary{{"Language", 5}, {"Speed", 2}}}, {"Other", 1}}));
   enableDebugLog();
-  app->profileLanguage = 2;
-  app->ReadWriteDSLanguageSetting(1, 1);  // remember
-  EXPECT_EQ(app->dsOldLanguage, 5);
-  app->ReadWriteDSLanguageSetting(2, 0);  // write
+  app_->profileLanguage = 2;
+  app_->ReadWriteDSLanguageSetting(1, 1);  // remember
+  EXPECT_EQ(app_->dsOldLanguage, 5);
+  app_->ReadWriteDSLanguageSetting(2, 0);  // write
   auto root = fb::plist::readDictionaryFile(file);
   ASSERT_TRUE(root);
   EXPECT_EQ(*root,
@@ -174,13 +175,13 @@ TEST_F(SettingsGlue, DataSourceLanguageAroundARun) {
 
   // The driver's own window switched it to Korean: the program adopts it.
   ASSERT_TRUE(fb::plist::writeDictionaryFile(file, {{"Default", Dictionary{{"Language", 4}}}}));
-  app->supportLanguageProfileLanguage = 0;
-  app->ReadWriteDSLanguageSetting(1, 0);  // adopt
-  EXPECT_EQ(app->profileLanguage, 4);
-  EXPECT_EQ(app->currentLanguage, 4);
-  EXPECT_EQ(app->supportLanguageProfileLanguage, buildEditionCode() == 2 ? 3 : 0);
+  app_->supportLanguageProfileLanguage = 0;
+  app_->ReadWriteDSLanguageSetting(1, 0);  // adopt
+  EXPECT_EQ(app_->profileLanguage, 4);
+  EXPECT_EQ(app_->currentLanguage, 4);
+  EXPECT_EQ(app_->supportLanguageProfileLanguage, buildEditionCode() == 2 ? 3 : 0);
 
-  app->ReadWriteDSLanguageSetting(2, 1);  // restore
+  app_->ReadWriteDSLanguageSetting(2, 1);  // restore
   EXPECT_EQ(
       fb::plist::integerFor(
           *fb::plist::dictionaryFor(*fb::plist::readDictionaryFile(file), "Default"), "Language"),
@@ -190,10 +191,10 @@ TEST_F(SettingsGlue, DataSourceLanguageAroundARun) {
 TEST_F(SettingsGlue, DataSourceLanguageIsLogged) {
   enableDebugLog();
   fb::ConsoleCapture console;
-  makeApp();
+  construct();
   std::string file = addDataSource();
   ASSERT_TRUE(fb::plist::writeDictionaryFile(file, {{"Default", Dictionary{{"Language", 5}}}}));
-  app->ReadWriteDSLanguageSetting(1, 1);
+  app_->ReadWriteDSLanguageSetting(1, 1);
   EXPECT_TRUE(console.contains("DS Path : " + file));
   EXPECT_TRUE(console.contains("DS Language set : 5"));
   EXPECT_TRUE(console.contains("orgLanaguage : 5"));
@@ -208,17 +209,17 @@ std::vector<std::string> listing(const std::string& root) {
 }
 
 TEST_F(SettingsGlue, NoCatalogueEntryForTheSourceTouchesNoFile) {
-  makeApp();
-  std::vector<std::string> before = listing(tmp.str());
-  app->dsDatas.clear();
-  app->currentDSIndex = 0;
-  app->dsOldLanguage = 3;
-  app->ReadWriteDSLanguageSetting(1, 1);
-  app->ReadWriteDSLanguageSetting(2, 0);
-  EXPECT_EQ(app->dsOldLanguage, 3);
-  app->currentDSIndex = -1;
-  app->ReadWriteDSLanguageSetting(2, 1);
-  EXPECT_EQ(listing(tmp.str()), before);
+  construct();
+  std::vector<std::string> before = listing(root_.str());
+  app_->dsDatas.clear();
+  app_->currentDSIndex = 0;
+  app_->dsOldLanguage = 3;
+  app_->ReadWriteDSLanguageSetting(1, 1);
+  app_->ReadWriteDSLanguageSetting(2, 0);
+  EXPECT_EQ(app_->dsOldLanguage, 3);
+  app_->currentDSIndex = -1;
+  app_->ReadWriteDSLanguageSetting(2, 1);
+  EXPECT_EQ(listing(root_.str()), before);
 }
 
 }  // namespace

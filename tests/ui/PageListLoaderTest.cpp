@@ -6,7 +6,7 @@
 #include <functional>
 #include <new>
 
-#include "output/OutputServices.h"
+#include "output/FakeOutputServices.h"
 #include "platform/image/ImageSource.h"
 #include "support/TempDir.h"
 #include "ui/PageFiles.h"
@@ -17,19 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using windowtest::PageSpec;
-
-class TestOutputServices final : public OutputServices {
- public:
-  explicit TestOutputServices(Paths paths) : paths_(std::move(paths)) {}
-  int checkFreeDiskSpace(std::int64_t, const std::string&) override { return 1; }
-  void showMemoryNotEnoughMessage() override {}
-  int editionCode() const override { return 2; }
-  std::string createFolerprofileFolderName() const override { return paths_.tempFolder; }
-  const Paths& paths() const override { return paths_; }
-
- private:
-  Paths paths_;
-};
 
 class PageListLoaderTest : public ::testing::Test, public PageListLoaderServices {
  protected:
@@ -76,7 +63,7 @@ class PageListLoaderTest : public ::testing::Test, public PageListLoaderServices
   }
 
   fbtest::TempDir dir_;
-  TestOutputServices output_;
+  fbtest::FakeOutputServices output_;
   std::string thumbnail_;
   std::vector<std::string> paths_;
   std::vector<std::shared_ptr<CellInfo>> records_;

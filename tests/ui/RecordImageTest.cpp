@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "app/Paths.h"
-#include "output/OutputServices.h"
+#include "output/FakeOutputServices.h"
 #include "output/RasterEncoder.h"
 #include "platform/image/ImageSource.h"
 #include "platform/pdf/PdfDocument.h"
@@ -22,19 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using fb::image::Bitmap;
-
-class RoomyOutput final : public OutputServices {
- public:
-  explicit RoomyOutput(Paths paths) : paths_(std::move(paths)) {}
-  int checkFreeDiskSpace(std::int64_t, const std::string&) override { return 1; }
-  void showMemoryNotEnoughMessage() override {}
-  int editionCode() const override { return 2; }
-  std::string createFolerprofileFolderName() const override { return paths_.tempFolder; }
-  const Paths& paths() const override { return paths_; }
-
- private:
-  Paths paths_;
-};
 
 class QuietServices final : public PageListLoaderServices {
  public:
@@ -103,7 +90,7 @@ void blurAsScanned(Bitmap& page) {
 
 // The record image as the display conversion made it.
 std::shared_ptr<Bitmap> throughConversion(const Bitmap& page, const std::string& folder) {
-  RoomyOutput output(Paths::under(folder, folder + "/bundle"));
+  fbtest::FakeOutputServices output(Paths::under(folder, folder + "/bundle"));
   fs::create_directories(output.paths().tempFolder);
   const std::string file = folder + "/converted.jpg";
   std::shared_ptr<Bitmap> copy =

@@ -1,16 +1,16 @@
 #pragma once
 // The application on temporary paths with the main window's own classes (page cell, preview,
 // save-folder field) and one virtual feeder, launched as the program starts. The page list's
-// process-wide values start at 0 in every test.
+// process-wide values start at 0 in every test (the fixture's fresh start puts them back).
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "app/AppFixture.h"
 #include "app/InterfaceResource.h"
 #include "platform/graphics/RecordingContext.h"
+#include "support/AppFixture.h"
 #include "ui/CellInfo.h"
 #include "ui/CustomCell.h"
 #include "ui/ImageView.h"
@@ -21,29 +21,17 @@ namespace windowtest {
 
 namespace fs = std::filesystem;
 
-inline void resetPageListGlobals() {
-  iNextImage = 0;
-  gHighResolutionPage = 0;
-  gHighResolutionPageCount = 0;
-  gNoDisplayAlertState = 0;
-}
-
-class WindowFixture : public apptest::AppFixture {
+class WindowFixture : public fbtest::AppFixture {
  protected:
   void SetUp() override {
-    installMainWindowClasses();
     AppFixture::SetUp();
-    resetPageListGlobals();
+    installMainWindowClasses();
     addSource("Feeder.ds", "LeafKeeper Virtual Feeder");
     launch();
     ASSERT_FALSE(app_->isTerminated());
     ASSERT_NE(app_->mImageView, nullptr);
   }
-  void TearDown() override {
-    AppFixture::TearDown();
-    InterfaceResource::setFactories({});
-    resetPageListGlobals();
-  }
+  void TearDown() override { AppFixture::TearDown(); }
 
   AppDelegate& app() { return *app_; }
   ImageView& preview() { return *app_->mImageView; }

@@ -3,7 +3,7 @@
 // reports the page list and the preview.
 #include <gtest/gtest.h>
 
-#include "e2e/CliFixture.h"
+#include "frontends/cli/CliFixture.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/foundation/Clock.h"
+#include "support/ScopedEnv.h"
 
 namespace {
 
@@ -16,21 +17,14 @@ using std::chrono::system_clock;
 // Runs the test in a chosen time zone and puts the old one back.
 class TimeZone {
  public:
-  explicit TimeZone(const char* zone) {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
+  explicit TimeZone(const char* zone) : zone_(std::in_place, "TZ", zone) { tzset(); }
   ~TimeZone() {
-    if (old_)
-      setenv("TZ", old_->c_str(), 1);
-    else
-      unsetenv("TZ");
+    zone_.reset();
     tzset();
   }
 
  private:
-  std::optional<std::string> old_;
+  std::optional<fbtest::ScopedEnv> zone_;
 };
 
 TEST(Clock, FormatTimeOfDay) {

@@ -16,27 +16,12 @@
 #include "platform/runloop/HeadlessRunLoop.h"
 #include "platform/twain/DataSourceManager.h"
 #include "platform/twain/PascalString.h"
+#include "support/BundleTree.h"
 #include "support/TempDir.h"
 
 namespace dsmtest {
 
-// Writes a bundle "folderName" into `sourcesFolder`: Info.plist naming `executable`, and that
-// file copied from `binary` (no file when `binary` is empty).
-inline std::string layOutBundle(const std::string& sourcesFolder, const std::string& folderName,
-                                const std::string& executable, const std::string& binary,
-                                bool withInfoPlist = true) {
-  namespace fs = std::filesystem;
-  std::string bundle = sourcesFolder + "/" + folderName;
-  fs::create_directories(bundle + "/Versions/A/Resources");
-  if (withInfoPlist) {
-    fb::plist::Dictionary info{{"CFBundleExecutable", executable},
-                               {"ProductName", folderName},
-                               {"Manufacturer", "Testmaker"}};
-    EXPECT_TRUE(fb::plist::writeDictionaryFile(bundle + "/Versions/A/Resources/Info.plist", info));
-  }
-  if (!binary.empty()) fs::copy_file(binary, bundle + "/Versions/A/" + executable);
-  return bundle + "/Versions/A/" + executable;
-}
+using fbtest::layOutSourceBundle;
 
 // The scripted source loaded from one bundle's plugin file. dlopen of the same file gives the
 // instance the manager loads, so scripting before MSG_OPENDSM also steers the identity call.
@@ -149,7 +134,8 @@ class DsmTest : public ::testing::Test {
 
   // A bundle with a copy of the scripted source, under control of the returned object.
   ScriptedSource& addScripted(const std::string& folderName, const std::string& productName) {
-    std::string plugin = layOutBundle(sources_, folderName, "Scripted", FB_DSM_SCRIPTED_SOURCE);
+    std::string plugin =
+        layOutSourceBundle(sources_, folderName, "Scripted", FB_DSM_SCRIPTED_SOURCE);
     scripted_.push_back(std::make_unique<ScriptedSource>(plugin));
     scripted_.back()->setIdentity("Testmaker", productName.c_str());
     return *scripted_.back();

@@ -160,12 +160,12 @@ TEST_F(ManagerSources, ASourceThatRefusesToCloseStaysOpen) {
 }
 
 TEST_F(ManagerSources, BadBundlesAreSkippedWithOneLineEachAndTheRestWork) {
-  layOutBundle(sources_, "NoInfo.ds", "Scripted", FB_DSM_SCRIPTED_SOURCE, false);
-  layOutBundle(sources_, "NoBinary.ds", "Missing", "");
-  std::string text = layOutBundle(sources_, "NotElf.ds", "Text", "");
+  layOutSourceBundle(sources_, "NoInfo.ds", "Scripted", FB_DSM_SCRIPTED_SOURCE, false);
+  layOutSourceBundle(sources_, "NoBinary.ds", "Missing", "");
+  std::string text = layOutSourceBundle(sources_, "NotElf.ds", "Text", "");
   fbtest::writeFile(text, "this is not a shared object\n");
-  layOutBundle(sources_, "NoEntry.ds", "NoEntry", FB_DSM_NO_ENTRY_SOURCE);
-  layOutBundle(sources_, "Escapes.ds", "../../../Good.ds/Versions/A/Scripted", "");
+  layOutSourceBundle(sources_, "NoEntry.ds", "NoEntry", FB_DSM_NO_ENTRY_SOURCE);
+  layOutSourceBundle(sources_, "Escapes.ds", "../../../Good.ds/Versions/A/Scripted", "");
   addScripted("FailsIdentity.ds", "Fails")
       .setResult(DG_CONTROL, DAT_IDENTITY, MSG_GET, TWRC_FAILURE);
   ScriptedSource& good = addScripted("Good.ds", "Good");
@@ -195,7 +195,7 @@ TEST_F(ManagerSources, BadBundlesAreSkippedWithOneLineEachAndTheRestWork) {
 }
 
 TEST_F(ManagerSources, PluginsStayLoadedUntilTheManagerCloses) {
-  std::string plugin = layOutBundle(sources_, "one.ds", "Scripted", FB_DSM_SCRIPTED_SOURCE);
+  std::string plugin = layOutSourceBundle(sources_, "one.ds", "Scripted", FB_DSM_SCRIPTED_SOURCE);
   auto loaded = [&] {
     void* h = dlopen(plugin.c_str(), RTLD_NOW | RTLD_NOLOAD);
     if (h) dlclose(h);

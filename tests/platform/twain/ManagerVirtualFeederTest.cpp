@@ -23,8 +23,7 @@ class ManagerVirtualFeeder : public DsmTest {
  protected:
   void SetUp() override {
     DsmTest::SetUp();
-    fs::copy(fs::path(FB_TEST_SOURCES_DIR) / kBundle, fs::path(sources_) / kBundle,
-             fs::copy_options::recursive);
+    fbtest::copyFeederInto(sources_, kBundle);
     settings({{"PageCount", 2},
               {"PixelType", 1},
               {"ImageWidth", kWidth},
@@ -34,14 +33,7 @@ class ManagerVirtualFeeder : public DsmTest {
 
   // Sets keys of the copy's "Default" settings, keeping the others.
   void settings(const fb::plist::Dictionary& values) {
-    std::string path = sources_ + "/" + kBundle + "/Versions/A/zvscan.plist";
-    auto file = fb::plist::readDictionaryFile(path);
-    ASSERT_TRUE(file);
-    fb::plist::Dictionary defaults;
-    if (auto* d = fb::plist::dictionaryFor(*file, "Default")) defaults = *d;
-    for (const auto& [key, value] : values) defaults[key] = value;
-    (*file)["Default"] = defaults;
-    ASSERT_TRUE(fb::plist::writeDictionaryFile(path, *file));
+    fbtest::mergeSourceDefaults(sources_ + "/" + kBundle, values);
   }
 
   TW_IDENTITY openFeeder() {

@@ -9,7 +9,8 @@
 #include "platform/runloop/HeadlessRunLoop.h"
 #include "platform/twain/DataSourceManager.h"
 #include "platform/twain/PascalString.h"
-#include "sources/sane/ManagerDriver.h"
+#include "support/BundleTree.h"
+#include "support/ManagerDriver.h"
 #include "support/TempDir.h"
 
 using namespace fbtest;
@@ -26,7 +27,7 @@ class GradientExample : public ::testing::Test {
   }
   void TearDown() override { fb::dsm::reset(); }
 
-  void pageCount(int n) { writeBundleDefaults(bundle_, {{"PageCount", n}}); }
+  void pageCount(int n) { writeSourceDefaults(bundle_, {{"PageCount", n}}); }
   void openSource() { dsm_.openFirstSource(); }
   void closeAll() {
     ASSERT_EQ(dsm_.manager(DAT_IDENTITY, MSG_CLOSEDS, &dsm_.source), TWRC_SUCCESS);

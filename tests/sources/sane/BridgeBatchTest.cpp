@@ -83,7 +83,7 @@ TEST(BridgeBatch, AFeederBatchEndsWhenTheFeederIsEmpty) {
   ASSERT_EQ(b.open(), TWRC_SUCCESS);
   fb::ConsoleCapture console;
   ASSERT_EQ(b.enable(), TWRC_SUCCESS);
-  EXPECT_EQ(Bridge::notified, std::vector<TW_UINT16>{MSG_XFERREADY});
+  EXPECT_EQ(Bridge::notified(), std::vector<TW_UINT16>{MSG_XFERREADY});
   EXPECT_EQ(b.bridge().state(), 6);
   EXPECT_EQ(b.pendingCount(), 1);
   std::vector<TW_UINT16> counts;
@@ -135,7 +135,7 @@ TEST(BridgeBatch, HowManySheetsOneScanTakes) {
       EXPECT_EQ(b.enable(), TWRC_FAILURE);
       EXPECT_EQ(b.condition(), TWCC_NOMEDIA);
       EXPECT_EQ(b.bridge().state(), 4);
-      EXPECT_TRUE(Bridge::notified.empty());
+      EXPECT_TRUE(Bridge::notified().empty());
       ASSERT_EQ(RecordingUi::told.size(), 1u);
       EXPECT_EQ(RecordingUi::told[0], "Zelvora SANE Bridge: The document feeder is empty.");
       continue;

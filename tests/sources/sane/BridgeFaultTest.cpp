@@ -72,7 +72,7 @@ TEST(BridgeFaults, AFirstSheetThatCannotStart) {
     EXPECT_EQ(b.enable(), TWRC_FAILURE);
     EXPECT_EQ(b.condition(), c.cc);
     EXPECT_EQ(b.bridge().state(), 4) << "back to open, ready for a disable-free close";
-    EXPECT_TRUE(Bridge::notified.empty());
+    EXPECT_TRUE(Bridge::notified().empty());
     EXPECT_EQ(RecordingUi::told,
               std::vector<std::string>{std::string("Zelvora SANE Bridge: ") + c.message});
     EXPECT_GE(b.sane().cancels, 1);

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "FakeSane.h"
-#include "TwainDriver.h"
 #include "platform/foundation/PropertyList.h"
 #include "sources/sane/SaneBridge.h"
 #include "support/TempDir.h"
+#include "support/TwainDriver.h"
 
 namespace fbtest {
 

@@ -43,7 +43,7 @@ TEST(BridgeSetup, TheDialogEndsWithItsCloseMessage) {
     b.dialog().outcome = c.outcome;
     ASSERT_EQ(b.open(), TWRC_SUCCESS);
     ASSERT_EQ(b.enableUiOnly(), TWRC_SUCCESS);
-    EXPECT_EQ(Bridge::notified, std::vector<TW_UINT16>{c.msg});
+    EXPECT_EQ(Bridge::notified(), std::vector<TW_UINT16>{c.msg});
     EXPECT_EQ(b.bridge().state(), 5);
     EXPECT_EQ(b.sane().starts, 0) << "the dialog alone scans nothing";
     EXPECT_EQ(RecordingUi::dismissed, 0);
@@ -93,13 +93,13 @@ TEST(BridgeSetup, ADialogStillOpenIsDismissedAtDisable) {
   b.dialog().outcome.reset();
   ASSERT_EQ(b.open(), TWRC_SUCCESS);
   ASSERT_EQ(b.enableUiOnly(), TWRC_SUCCESS);
-  EXPECT_TRUE(Bridge::notified.empty());
+  EXPECT_TRUE(Bridge::notified().empty());
   EXPECT_EQ(RecordingUi::dismissed, 0);
   EXPECT_EQ(b.disable(), TWRC_SUCCESS);
   EXPECT_EQ(RecordingUi::dismissed, 1);
   // A late finish from a dismissed dialog changes nothing.
   RecordingUi::host->finish(SetupOutcome::Ok);
-  EXPECT_TRUE(Bridge::notified.empty());
+  EXPECT_TRUE(Bridge::notified().empty());
   EXPECT_EQ(b.close(), TWRC_SUCCESS);
 }
 
@@ -125,7 +125,7 @@ TEST(BridgeFileTransfer, ScanFromTheDialogWritesTheFirstPageIntoTheDefaultFile) 
     const std::vector<std::uint8_t> sent = b.sane().pages[0].frames[0].data;
     ASSERT_EQ(b.open(), TWRC_SUCCESS);
     ASSERT_EQ(b.enableUiOnly(), TWRC_SUCCESS);
-    EXPECT_EQ(Bridge::notified, std::vector<TW_UINT16>{MSG_XFERREADY});
+    EXPECT_EQ(Bridge::notified(), std::vector<TW_UINT16>{MSG_XFERREADY});
     std::string fileName;
     EXPECT_EQ(fileTransfer(b, &fileName), TWRC_XFERDONE);
     EXPECT_EQ(fileName, b.dir().file("private") + "/SaneBridgePage.tif");
@@ -208,7 +208,7 @@ TEST(BridgeFileTransfer, AFeederThatIsEmptyWhenScanIsPressedClosesTheDialog) {
   b.dialog().outcome = SetupOutcome::Transfer;
   ASSERT_EQ(b.open(), TWRC_SUCCESS);
   ASSERT_EQ(b.enableUiOnly(), TWRC_SUCCESS);
-  EXPECT_EQ(Bridge::notified, std::vector<TW_UINT16>{MSG_CLOSEDSREQ});
+  EXPECT_EQ(Bridge::notified(), std::vector<TW_UINT16>{MSG_CLOSEDSREQ});
   EXPECT_EQ(RecordingUi::told,
             std::vector<std::string>{"Zelvora SANE Bridge: The document feeder is empty."});
   // Still enabled, for the disable the close request asks for.

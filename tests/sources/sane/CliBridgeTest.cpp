@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "SaneTestDevice.h"
-#include "e2e/CliFixture.h"
+#include "frontends/cli/CliFixture.h"
 #include "platform/image/ImageSource.h"
 
 namespace {
@@ -26,13 +26,12 @@ class CliBridge : public e2e::CliFixture {
     CliFixture::SetUp();
     // The bridge alone: the program takes it without asking.
     fs::remove_all(sources_ + "/" + e2e::kFeederBundle);
-    fs::copy(FB_TEST_SANE_BUNDLE, sources_ + "/" + kSaneBundle, fs::copy_options::recursive);
+    fbtest::copyBundleInto(sources_, FB_TEST_SANE_BUNDLE, kSaneBundle);
     fbtest::writeFile(tmp_.file("lsan.supp"), "leak:libsane-test.so\n");
   }
 
   void bridge(const Dictionary& defaults) {
-    ASSERT_TRUE(fb::plist::writeDictionaryFile(
-        sources_ + "/" + kSaneBundle + "/Versions/A/zvscan.plist", {{"Default", defaults}}));
+    fbtest::writeSourceDefaults(sources_ + "/" + kSaneBundle, defaults);
   }
 
   // The program with the private SANE configuration and the test device's fixes preloaded

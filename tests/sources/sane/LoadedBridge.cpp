@@ -1,9 +1,10 @@
 #include "LoadedBridge.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include "support/BundleTree.h"
 
 namespace fs = std::filesystem;
 
@@ -12,31 +13,17 @@ namespace fbtest {
 LoadedBridge::LoadedBridge(const fb::plist::Dictionary& defaults, const std::string& extraTestConf,
                            const std::string& backends)
     : config_(extraTestConf, backends) {
-  fs::create_directories(config_.dir().path() / "sources");
-  bundle_ = (config_.dir().path() / "sources" / kSaneBundleName).string();
-  fs::copy(FB_TEST_SANE_BUNDLE, bundle_, fs::copy_options::recursive);
+  bundle_ = copyBundleInto(config_.dir().file("sources"), FB_TEST_SANE_BUNDLE, kSaneBundleName);
   setDefaults(defaults);
-  auto info = fb::plist::readDictionaryFile(bundle_ + "/Versions/A/Resources/Info.plist");
-  auto binary = info ? fb::plist::stringFor(*info, "CFBundleExecutable") : std::nullopt;
-  EXPECT_TRUE(binary);
-  const std::string path = bundle_ + "/Versions/A/" + binary.value_or("missing");
-  handle_ = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  EXPECT_NE(handle_, nullptr) << ::dlerror();
-  if (handle_) entry_ = reinterpret_cast<DSENTRYPROC>(::dlsym(handle_, "DS_Entry"));
-  EXPECT_NE(entry_, nullptr);
-}
-
-LoadedBridge::~LoadedBridge() {
-  if (handle_) ::dlclose(handle_);
+  plugin_.emplace(bundle_);
 }
 
 void LoadedBridge::setDefaults(const fb::plist::Dictionary& defaults) {
-  EXPECT_TRUE(fb::plist::writeDictionaryFile(settingsPath(), {{"Default", defaults}}));
+  writeSourceDefaults(bundle_, defaults);
 }
 
 TW_UINT16 LoadedBridge::call(TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, void* data) {
-  if (!entry_) return 0xFFFF;
-  return entry_(&app, dg, dat, msg, data);
+  return plugin_->call(&app, dg, dat, msg, data);
 }
 
 std::string LoadedBridge::scratch(const std::string& name) const {

@@ -3,11 +3,13 @@
 // its own zvscan.plist) and driven through DS_Entry as the program does, against SANE's test
 // device in a private SANE configuration.
 
+#include <optional>
 #include <string>
 
 #include "SaneTestDevice.h"
-#include "TwainDriver.h"
 #include "platform/foundation/PropertyList.h"
+#include "support/LoadedPlugin.h"
+#include "support/TwainDriver.h"
 
 namespace fbtest {
 
@@ -19,9 +21,6 @@ class LoadedBridge final : public TwainDriver {
   explicit LoadedBridge(const fb::plist::Dictionary& defaults,
                         const std::string& extraTestConf = "",
                         const std::string& backends = "test\n");
-  ~LoadedBridge() override;
-  LoadedBridge(const LoadedBridge&) = delete;
-  LoadedBridge& operator=(const LoadedBridge&) = delete;
 
   TW_UINT16 call(TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, void* data) override;
 
@@ -35,8 +34,7 @@ class LoadedBridge final : public TwainDriver {
  private:
   SaneTestConfig config_;
   std::string bundle_;
-  void* handle_ = nullptr;
-  DSENTRYPROC entry_ = nullptr;
+  std::optional<LoadedPlugin> plugin_;
 };
 
 }  // namespace fbtest

@@ -5,12 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "ManagerDriver.h"
 #include "SaneTestDevice.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/runloop/HeadlessRunLoop.h"
 #include "platform/twain/DataSourceManager.h"
 #include "platform/twain/PascalString.h"
+#include "support/BundleTree.h"
+#include "support/ManagerDriver.h"
 
 using namespace fbtest;
 using fb::plist::Dictionary;
@@ -33,7 +34,7 @@ class ManagerBridge : public ::testing::Test {
   }
   void TearDown() override { fb::dsm::reset(); }
 
-  void settings(const Dictionary& defaults) { writeBundleDefaults(bundle_, defaults); }
+  void settings(const Dictionary& defaults) { writeSourceDefaults(bundle_, defaults); }
 
   void openManagerAndSource() { dsm_.openFirstSource(); }
 

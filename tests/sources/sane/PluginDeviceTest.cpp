@@ -42,7 +42,7 @@ TEST(PluginDevice, AStatusAtTheFirstReadFailsTheScan) {
     ASSERT_EQ(b.open(), TWRC_SUCCESS);
     EXPECT_EQ(b.enable(), TWRC_FAILURE);
     EXPECT_EQ(b.condition(), c.cc);
-    EXPECT_TRUE(TwainDriver::notified.empty());
+    EXPECT_TRUE(TwainDriver::notified().empty());
     EXPECT_EQ(b.close(), TWRC_SUCCESS) << "back to open: the program closes at once";
   }
 }
@@ -56,7 +56,7 @@ TEST(PluginDevice, TheFeederEmptiesAfterTenSheetsAndAnEmptyFeederFailsTheScan) {
   // The device's ten sheets are gone; the next Scan finds the feeder empty.
   EXPECT_EQ(b.enable(), TWRC_FAILURE);
   EXPECT_EQ(b.condition(), TWCC_NOMEDIA);
-  EXPECT_EQ(TwainDriver::notified, std::vector<TW_UINT16>{MSG_XFERREADY}) << "only the first";
+  EXPECT_EQ(TwainDriver::notified(), std::vector<TW_UINT16>{MSG_XFERREADY}) << "only the first";
   EXPECT_EQ(b.close(), TWRC_SUCCESS);
 }
 

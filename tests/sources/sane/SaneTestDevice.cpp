@@ -24,16 +24,6 @@ namespace {
     dlopen(FB_TEST_SANE_TEST_BACKEND, RTLD_NOW | RTLD_LOCAL);
 #endif
 
-std::optional<std::string> env(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? std::optional<std::string>(v) : std::nullopt;
-}
-void restore(const char* name, const std::optional<std::string>& value) {
-  if (value)
-    ::setenv(name, value->c_str(), 1);
-  else
-    ::unsetenv(name);
-}
 }  // namespace
 
 namespace fbtest {
@@ -54,15 +44,8 @@ SaneTestConfig::SaneTestConfig(const std::string& extraTestConf, const std::stri
                 extraTestConf);
   ::mkdir(dir_.file("runtime").c_str(), 0700);
   ::mkdir(dir_.file("home").c_str(), 0700);
-  oldRuntime_ = env("XDG_RUNTIME_DIR");
-  oldHome_ = env("HOME");
-  ::setenv("XDG_RUNTIME_DIR", dir_.file("runtime").c_str(), 1);
-  ::setenv("HOME", dir_.file("home").c_str(), 1);
-}
-
-SaneTestConfig::~SaneTestConfig() {
-  restore("XDG_RUNTIME_DIR", oldRuntime_);
-  restore("HOME", oldHome_);
+  runtime_.emplace("XDG_RUNTIME_DIR", dir_.file("runtime"));
+  home_.emplace("HOME", dir_.file("home"));
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 namespace fbtest {
@@ -23,7 +24,7 @@ class SaneTestConfig {
   // `backends` becomes dll.conf; `extraTestConf` is added to test.conf.
   explicit SaneTestConfig(const std::string& extraTestConf = "",
                           const std::string& backends = "test\n");
-  ~SaneTestConfig();
+  ~SaneTestConfig() = default;
   SaneTestConfig(const SaneTestConfig&) = delete;
   SaneTestConfig& operator=(const SaneTestConfig&) = delete;
 
@@ -32,7 +33,7 @@ class SaneTestConfig {
 
  private:
   TempDir dir_;
-  std::optional<std::string> oldRuntime_, oldHome_;
+  std::optional<ScopedEnv> runtime_, home_;
 };
 
 // A page in TWAIN rows: line art with 0 for black, grey, or RGB; 16-bit samples reduced to their

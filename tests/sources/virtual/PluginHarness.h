@@ -9,69 +9,44 @@
 #include <string>
 #include <vector>
 
-#include "RecordingManager.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/twain/TwainTypes.h"
 #include "sources/virtual/Page.h"
+#include "support/LoadedPlugin.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
+#include "support/TwainDriver.h"
 
 namespace fbtest {
 
 inline constexpr const char* kBundleName = "Zelvora Virtual Feeder.ds";
 
 // One page as the program receives it by buffered memory transfer.
-struct ReceivedPage {
-  TW_UINT16 infoCode = 0;
-  TW_IMAGEINFO info{};
-  std::vector<TW_IMAGEMEMXFER> strips;
-  std::vector<TW_UINT16> codes;
-  std::vector<std::vector<std::uint8_t>> rows;     // bytes per line of each received row
-  std::vector<std::vector<std::uint8_t>> padding;  // what each row had beyond the line
-  bool wroteOutsideTheStrip = false;  // a byte past BytesWritten (or past Length) changed
-  TW_UINT16 lastCode() const { return codes.empty() ? 0xFFFF : codes.back(); }
-  std::int64_t bytesPerLine() const;
-};
+using ReceivedPage = Received;
 
-class LoadedFeeder {
+class LoadedFeeder final : public TwainDriver {
  public:
   // `defaults` becomes the "Default" dictionary of the copy's zvscan.plist (nullopt keeps the
   // shipped file); `info` adds keys to the copy's Info.plist.
   explicit LoadedFeeder(std::optional<fb::plist::Dictionary> defaults = fb::plist::Dictionary{},
                         const fb::plist::Dictionary& info = {},
                         const std::string& bundleName = kBundleName);
-  ~LoadedFeeder();
+  ~LoadedFeeder() override;
   LoadedFeeder(const LoadedFeeder&) = delete;
   LoadedFeeder& operator=(const LoadedFeeder&) = delete;
 
-  TW_UINT16 call(TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, void* data);
-  TW_UINT16 condition();  // DAT_STATUS / MSG_GET
-
-  // The program's steps.
-  TW_UINT16 open();  // MSG_OPENDS, then the recording entry point
-  TW_UINT16 enable();
-  TW_UINT16 enableUiOnly();
-  TW_UINT16 disable();
-  TW_UINT16 close();
-  TW_UINT16 endXfer(TW_UINT16* count = nullptr);
-  TW_UINT16 reset();
-  TW_UINT16 pendingCount();
-  // Image information and strips until the source stops sending, into a buffer of
-  // `bufferLength` bytes (0: ImageLength × bytes per line, as the program allocates).
-  ReceivedPage receivePage(std::uint32_t bufferLength = 0);
+  TW_UINT16 call(TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, void* data) override;
 
   const TempDir& dir() const { return dir_; }
   std::string bundle() const { return bundle_; }
   std::string settingsPath() const { return bundle_ + "/Versions/A/zvscan.plist"; }
   std::string runtimeDir() const { return dir_.file("runtime"); }
-  TW_IDENTITY app{};
-  TW_IDENTITY self{};
 
  private:
   TempDir dir_;
   std::string bundle_;
-  void* handle_ = nullptr;
-  DSENTRYPROC entry_ = nullptr;
-  std::optional<std::string> oldRuntime_, oldHome_;
+  std::optional<LoadedPlugin> plugin_;
+  std::optional<ScopedEnv> runtime_, home_;
 };
 
 // The rows the generator makes for page `number` in this geometry.

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "RecordingManager.h"
 #include "sources/virtual/VirtualSource.h"
 #include "support/TempDir.h"
+#include "support/TwainDriver.h"
 
 using namespace fb::virtualfeeder;
 
@@ -23,35 +23,26 @@ class LaterDialog final : public SetupUi {
   void dismiss() override { ++dismissed; }
 };
 
-struct Fixture {
+struct Fixture final : fbtest::TwainDriver {
   fbtest::TempDir dir;
   LaterDialog* dialog = nullptr;
   std::unique_ptr<VirtualSource> source;
-  TW_IDENTITY app{}, self{};
 
   Fixture() {
-    fbtest::notifications().clear();
     auto ui = std::make_unique<LaterDialog>();
     dialog = ui.get();
     std::string runtime = dir.str();
     source = std::make_unique<VirtualSource>(SourceEnvironment{
         dir.str(), [runtime](std::string* error) { return privateFolderIn(runtime, error); },
         nullptr, std::move(ui)});
-    app.Id = 1;
     self.Id = 2;
-    EXPECT_EQ(call(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &self), TWRC_SUCCESS);
-    TW_ENTRYPOINT ep = fbtest::recordingEntryPoint();
-    EXPECT_EQ(call(DG_CONTROL, DAT_ENTRYPOINT, MSG_SET, &ep), TWRC_SUCCESS);
+    EXPECT_EQ(open(), TWRC_SUCCESS);
   }
   static std::optional<std::string> privateFolderIn(const std::string& dir, std::string*) {
     return dir;
   }
-  TW_UINT16 call(TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, void* data) {
+  TW_UINT16 call(TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, void* data) override {
     return source->entry(&app, dg, dat, msg, data);
-  }
-  TW_UINT16 enableUiOnly() {
-    TW_USERINTERFACE ui{1, 0, nullptr};
-    return call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDSUIONLY, &ui);
   }
 };
 

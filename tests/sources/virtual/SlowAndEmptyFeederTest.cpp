@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <vector>
 
-#include "RecordingManager.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/PropertyList.h"
 #include "sources/virtual/FolderFeed.h"
 #include "sources/virtual/VirtualSource.h"
 #include "support/TempDir.h"
+#include "support/TwainDriver.h"
 
 using namespace fb::virtualfeeder;
 namespace fs = std::filesystem;
@@ -31,15 +31,13 @@ class TellingUi final : public SetupUi {
 };
 
 // The feeder in this process, with its settings file and the shipped language tables.
-struct Feeder {
+struct Feeder final : fbtest::TwainDriver {
   fbtest::TempDir dir;
   TellingUi* ui = nullptr;
   std::unique_ptr<VirtualSource> source;
   std::vector<std::chrono::milliseconds> pauses;
-  TW_IDENTITY app{}, self{};
 
   explicit Feeder(const fb::plist::Dictionary& defaults) {
-    fbtest::notifications().clear();
     fs::copy(fs::path(FB_TEST_SOURCE_TREE) / "sources/virtual/Resources", dir.file("Resources"),
              fs::copy_options::recursive);
     fb::plist::Dictionary file{{"Default", defaults}};
@@ -51,23 +49,11 @@ struct Feeder {
         dir.str(), [runtime](std::string*) { return std::optional<std::string>(runtime); },
         std::shared_ptr<const ImageDecoder>(makeImageDecoder()), std::move(made)});
     source->setPause([this](std::chrono::milliseconds d) { pauses.push_back(d); });
-    app.Id = 1;
     self.Id = 2;
-    EXPECT_EQ(call(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &self), TWRC_SUCCESS);
-    TW_ENTRYPOINT ep = fbtest::recordingEntryPoint();
-    EXPECT_EQ(call(DG_CONTROL, DAT_ENTRYPOINT, MSG_SET, &ep), TWRC_SUCCESS);
+    EXPECT_EQ(open(), TWRC_SUCCESS);
   }
-  TW_UINT16 call(TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, void* data) {
+  TW_UINT16 call(TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, void* data) override {
     return source->entry(&app, dg, dat, msg, data);
-  }
-  TW_UINT16 enable() {
-    TW_USERINTERFACE ui{0, 0, nullptr};
-    return call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui);
-  }
-  TW_UINT16 condition() {
-    TW_STATUS status{};
-    call(DG_CONTROL, DAT_STATUS, MSG_GET, &status);
-    return status.ConditionCode;
   }
   // The strips of the current page, as the program asks for them.
   int receiveStrips() {
