@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "app/EditionTable.h"
 #include "platform/ui/Presenter.h"
+#include "product/EditionTable.h"
 
 inline constexpr int kAboutMessageBoxMinorVersion = 14;
 

@@ -1,8 +1,6 @@
 // Construction, will-finish-launching, the main window's closing and termination.
 #include "app/AppDelegate.h"
 
-#include "app/BuildEdition.h"
-#include "app/EditionTable.h"
 #include "app/InterfaceResource.h"
 #include "app/OsVersion.h"
 #include "app/ScratchFolder.h"
@@ -11,6 +9,8 @@
 #include "platform/foundation/Console.h"
 #include "platform/foundation/LanguageFolder.h"
 #include "platform/twain/DataSourceManager.h"
+#include "product/BuildEdition.h"
+#include "product/EditionTable.h"
 #include "twain/SourceSelection.h"
 #include "twain/TWAINHandler.h"
 
@@ -42,42 +42,42 @@ AppDelegate::AppDelegate(const Paths& paths, fb::RunLoop& runLoop, fb::ui::Prese
   // The scratch names live inside the scratch folder (see ScratchFolder.h).
   placeScratchFilesIn(paths_, paths_.scratchFolder);
 
-  _selectedRaw = -1;
-  _fitOrAcutalImage = 1;
+  pageList._selectedRaw = -1;
+  pageList._fitOrAcutalImage = 1;
   gEditionCode = buildEditionCode();
   presenter_.setApplicationIconImage("ZFB");
-  _FloppySwitchON = true;
+  display._FloppySwitchON = true;
 
   // The manager is configured once per process, before the session opens it.
   if (!gTWAINHandler) fb::dsm::configure(paths_.sourcesFolder, &runLoop_);
   TwainInit();
   selectSpcificSource();
-  SelectSourceCount = static_cast<std::int32_t>(dsArray.size());
-  mSourceDSSelect = -1;
+  catalogue.SelectSourceCount = static_cast<std::int32_t>(catalogue.dsArray.size());
+  catalogue.mSourceDSSelect = -1;
 
-  currentPage = 1;
-  imageFilePath.clear();
+  output.currentPage = 1;
+  pageList.imageFilePath.clear();
 
   OsVersion version = readOsVersion();
   if (version.known) {
-    mVersionMajor = version.major;
-    mVersionMinor = version.minor;
-    mVersionBugFix = version.patch;
+    systemVersion.mVersionMajor = version.major;
+    systemVersion.mVersionMinor = version.minor;
+    systemVersion.mVersionBugFix = version.patch;
     fblog::textValue("Mac OS X version", formatOsVersion(version));
   }
   buildAvailableLanguages();
 
-  mMenuFileSave = 1;
-  firstFitImage = false;
-  nonFileSaveImageInTempFolder = false;
-  changeThumbnailSelect = false;
-  mNeedSetImage = true;
+  output.mMenuFileSave = 1;
+  display.firstFitImage = false;
+  pageList.nonFileSaveImageInTempFolder = false;
+  display.changeThumbnailSelect = false;
+  display.mNeedSetImage = true;
 
   // The interface resource hands over its objects as outlets.
   interface_ = std::make_unique<InterfaceResource>(
       *this, loadFolder(paths_.resourcesFolder() + "/" + kBaseLanguageFolder));
   chooserTables_ = std::make_unique<SourceChooserTables>(*this);
-  for (fb::ui::TableView* table : {_tableViewSelectSource, _tableViewTWAIN}) {
+  for (fb::ui::TableView* table : {outlets._tableViewSelectSource, outlets._tableViewTWAIN}) {
     table->setDataSource(chooserTables_.get());
     table->setDelegate(chooserTables_.get());
   }
@@ -105,7 +105,7 @@ void AppDelegate::applicationWillFinishLaunching() {
 
   int removable = 3;
   bool found = false;
-  const auto& items = feederBenchToolbar->items();
+  const auto& items = outlets.feederBenchToolbar->items();
   for (std::size_t i = 0; i < items.size(); ++i) {
     fb::consolef("Index : %d, Identifier : %s", static_cast<int>(i),
                  items[i]->itemIdentifier().c_str());
@@ -115,24 +115,24 @@ void AppDelegate::applicationWillFinishLaunching() {
     }
   }
 
-  feederBenchToolbar_FileFormat->setImagePath(paths().resourcesFolder() + "/" +
-                                              std::string(edition.saveToggleImage));
+  outlets.feederBenchToolbar_FileFormat->setImagePath(paths().resourcesFolder() + "/" +
+                                                      std::string(edition.saveToggleImage));
   if (edition.removesSaveItems) {
-    feederBenchToolbar->removeItemAtIndex(removable);
-    fileMenuSave->removeItemAtIndex(0);
-    fileMenuSave->removeItemAtIndex(0);
+    outlets.feederBenchToolbar->removeItemAtIndex(removable);
+    outlets.fileMenuSave->removeItemAtIndex(0);
+    outlets.fileMenuSave->removeItemAtIndex(0);
   }
-  feederBenchToolbar->setAllowsUserCustomization(false);
+  outlets.feederBenchToolbar->setAllowsUserCustomization(false);
 
   std::string scratch = recreateScratchFolder(paths_.scratchFolder);
   if (scratch != paths_.scratchFolder) placeScratchFilesIn(paths_, scratch);
-  cellInfos.clear();
+  pageList.cellInfos.clear();
   fblog::exit("applicationWillFinishLaunching");
 }
 
 void AppDelegate::windowWillClose(fb::ui::Window& window) {
   fblog::entry("windowWillClose");
-  if (&window == feederBenchWindow) {
+  if (&window == outlets.feederBenchWindow) {
     if (!paths_.scratchFolder.empty()) removeScratchFolder(paths_.scratchFolder);
     terminate();
   }

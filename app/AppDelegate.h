@@ -1,8 +1,10 @@
 #pragma once
-// The application object: it owns the run's state for the whole program (settings, the
-// catalogue and source list, the page-path list and page list, the output state and the main
-// window's objects, which the interface resource hands it as outlets). Its methods are spread
-// over the subsystems' folders; each block below names the folder that defines it.
+// The application object: it owns the run's state for the whole program, one struct per
+// subsystem declared in that subsystem's folder (output, profile settings, page list, catalogue
+// and source selection, languages, display, the system's version, and the main window's
+// objects, which the interface resource hands it as outlets). Its methods are spread over the
+// subsystems' folders, in files named AppDelegate+Subsystem.cpp; each block below names the
+// folder that defines it.
 //
 // Collaborators come in through the constructor: the fixed paths (copied: the object keeps
 // its own value, whose scratch names it settles at construction), the main run loop and the
@@ -19,8 +21,10 @@
 #include <vector>
 
 #include "app/Globals.h"
-#include "app/Paths.h"
+#include "app/OsVersion.h"
 #include "l10n/LanguageCatalogue.h"
+#include "l10n/LanguageState.h"
+#include "output/OutputState.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/graphics/Geometry.h"
 #include "platform/pdf/TextLayer.h"
@@ -33,11 +37,17 @@
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
+#include "product/Paths.h"
+#include "settings/ProfileSettings.h"
+#include "twain/CatalogueState.h"
 #include "twain/DataSourceCatalogue.h"
+#include "ui/DisplayState.h"
+#include "ui/MainWindowOutlets.h"
+#include "ui/PageListContents.h"
 
 class ImageView;            // the preview view (ui/)
 class CellInfo;             // one record of the page list (ui/)
-class MainWindowDelegates;  // the page list's and split view's data source and delegate (ui/)
+class MainWindowDelegates;  // the page list's and split view's data source and delegate (app/)
 class InterfaceResource;
 class SourceChooserTables;
 class ZvOutputLog;
@@ -63,7 +73,7 @@ enum FileFormatCode : std::int32_t {
   FILEFORMAT_PNG = 7,
 };
 
-// The TWAIN callback registered with the Data Source Manager (twain/TwainInit.cpp).
+// The TWAIN callback registered with the Data Source Manager (twain/AppDelegate+TwainInit.cpp).
 extern "C" TW_UINT16 TWAINCallback(pTW_IDENTITY pOrigin, pTW_IDENTITY pDest, TW_UINT32 DG,
                                    TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF pData);
 
@@ -71,7 +81,7 @@ class AppDelegate : public fb::ui::WindowDelegate {
  public:
   using Sender = fb::ui::Object*;
 
-  // ---- Application lifecycle (app/) ------------------------------------------------------
+  // ---- Application lifecycle (app/) -------------------------------------------------------
   // Construction: the debug log first, the edition code, the application icon, the TWAIN
   // session and the source list, the system's version numbers, the available languages.
   AppDelegate(const Paths& paths, fb::RunLoop& runLoop, fb::ui::Presenter& presenter);
@@ -102,20 +112,20 @@ class AppDelegate : public fb::ui::WindowDelegate {
   InterfaceResource& interfaceResource() { return *interface_; }
   ZvOutputLog* outputLog() const { return outputLog_.get(); }
 
-  // ---- Edition (app/) --------------------------------------------------------------------
+  // ---- Edition (app/) ---------------------------------------------------------------------
   // Text of `key` in `folder` (or the key itself when there is none or no entry).
   static std::string localizedText(const LanguageFolderRef& folder, const std::string& key);
 
-  // ---- About panel (app/About.cpp) -------------------------------------------------------
+  // ---- About panel (app/AppDelegate+About.cpp) --------------------------------------------
   void orderFrontStandardAboutPanel(Sender sender);
   // A modal message box with the two texts and the standard button.
   void input(const std::string& message, const std::string& defaultValue);
 
-  // ---- Data-source catalogue (twain/DataSourceCatalogue.cpp) -----------------------------
+  // ---- Data-source catalogue (twain/AppDelegate+DataSourceCatalogue.cpp) ------------------
   void SearchAllDS();
   void getTwiainDSInfo();
 
-  // ---- Source selection (twain/SourceSelection.cpp) --------------------------------------
+  // ---- Source selection (twain/AppDelegate+SourceSelection.cpp) ---------------------------
   TW_INT16 selectSpcificSource();
   TW_INT16 CheckIdentityWithScannerName(const std::string& name);
   TW_INT16 CheckIdentity(std::int32_t row);
@@ -124,10 +134,10 @@ class AppDelegate : public fb::ui::WindowDelegate {
   void doBtnOK(Sender sender);
   void doBtnCancel(Sender sender);
 
-  // ---- TWAIN session start (twain/TwainInit.cpp) -----------------------------------------
+  // ---- TWAIN session start (twain/AppDelegate+TwainInit.cpp) ------------------------------
   void TwainInit();
 
-  // ---- Acquisition control (twain/Acquisition.cpp) ---------------------------------------
+  // ---- Acquisition control (twain/AppDelegate+Acquisition.cpp) ----------------------------
   void xferReady(void* unused);
   void closeRequest(void* unused);
   void toolBarItemSetup(Sender sender);
@@ -137,14 +147,14 @@ class AppDelegate : public fb::ui::WindowDelegate {
   TW_INT16 setupUI();
   TW_INT16 nonUI();
 
-  // ---- Memory and file transfer (twain/MemoryTransfer.cpp, twain/FileTransfer.cpp) -------
+  // ---- Memory and file transfer (twain/AppDelegate+MemoryTransfer.cpp, +FileTransfer.cpp) ---
   void completeMemoryXfer();
   std::uint64_t get_free_memory();
   void checkmemoryEnough();
   void followSavedBatchFile(const std::string& saved);
   void completeFileXfer();
 
-  // ---- Save dispatcher and alerts (output/SaveDispatcher.cpp) ----------------------------
+  // ---- Save dispatcher and alerts (output/AppDelegate+SaveDispatcher.cpp) -----------------
   std::int32_t saveXferDatatoMedia(fb::image::Bitmap& page, fb::image::Image& orgImage,
                                    std::uint8_t* tmppDst1, double xRes, double yRes,
                                    const TW_IMAGEINFO& imageInfomation,
@@ -155,7 +165,7 @@ class AppDelegate : public fb::ui::WindowDelegate {
   void showNoEnoughDiskSpaceMessage();
   std::int32_t checkFreeDiskSpace(std::int64_t bytes, const std::string& volumePath);
 
-  // ---- Searchable PDF (output/AppDelegate+SearchablePdf.cpp) -----------------------------
+  // ---- Searchable PDF (output/AppDelegate+SearchablePdf.cpp) ------------------------------
   // Options > Others > Searchable PDF: switches profileSearchablePDF and its check mark.
   void searchablePDF(Sender sender);
   // Hands a saved page's picture to text recognition in the interface language; `joined`
@@ -180,7 +190,7 @@ class AppDelegate : public fb::ui::WindowDelegate {
   // Pages handed to recognition and not yet joined.
   std::size_t pagesBeingRecognised() const;
 
-  // ---- Settings and languages (settings/, l10n/) -----------------------------------------
+  // ---- Settings and languages (settings/, l10n/) ------------------------------------------
   void ReadDefaultScannerName();
   void ReadUISettingForLastLanguage();
   void ReadUISetting();
@@ -199,7 +209,7 @@ class AppDelegate : public fb::ui::WindowDelegate {
   void addOtherOptionsItemtoMenu(const LanguageFolderRef& folder);
   void initialApplicationUserInterface();
 
-  // ---- settings/ and l10n/ ---------------------------------------------------------------
+  // ---- settings/ and l10n/ ----------------------------------------------------------------------
   // The save-folder text (settings/AppDelegate+SaveFolder.cpp).
   // Scan start, after profileFolderName took the field's text: sets saveImageName and
   // createFolerprofileFolderName; creates the folder when the text ends in "/".
@@ -215,7 +225,7 @@ class AppDelegate : public fb::ui::WindowDelegate {
   // The key of this user's settings with the chosen model: login name + "/" + model.
   std::string profileEntryKey() const;
 
-  // ---- Page list, preview and commands (ui/) ---------------------------------------------
+  // ---- Page list, preview and commands (ui/) ----------------------------------------------
   void GetImageFromImageFolder();
   // The preview-only page: whether it is listed last (entry and record), and its leaving the
   // page list, with its record, when a saved page or the next preview page takes its place
@@ -256,128 +266,16 @@ class AppDelegate : public fb::ui::WindowDelegate {
   void menuFileQuit(Sender sender);
   void eyeDropperCursor(Sender sender);
 
-  // ======================== Fields ========================================================
-  // Output state.
-  std::int32_t mMenuFileSave = 1;
-  std::int32_t mScanSetup = 0;
-  std::int32_t mNativeTransfer = 0;
-  // Pages the data source cancelled during this run (read by the front ends' exit status).
-  std::int32_t mPagesCancelledAtSource = 0;
-  std::int32_t currentPage = 1;
-  std::int32_t currentMultiPage = 0;
-  std::int32_t profileFileformatSelect = 0;
-  std::string profileFolderName;
-  std::string saveImageName;
-  std::string createFolerprofileFolderName;
-  std::string scannerName;
-  // The text layers of the multi-page PDF of the running batch, by page file name.
-  std::map<std::string, fb::pdf::TextLayer> batchTextLayers;
-
-  // Page-path list and page list.
-  std::vector<std::string> imageFilePath;
-  std::vector<std::shared_ptr<CellInfo>> cellInfos;
-  std::int32_t _selectedRaw = -1;
-  std::int32_t _fitOrAcutalImage = 1;
-  bool nonFileSaveImageInTempFolder = false;
-
-  // Catalogue and source list.
-  std::vector<DsData> dsDatas;
-  std::vector<TWAIN_INFO> dsArray;
-  std::int32_t SelectSourceCount = 0;
-  std::int32_t mSourceDSSelect = -1;
-  std::int32_t mSourceDSDefault = 0;
-  std::optional<std::string> currentProductName;
-  std::int32_t currentDSIndex = 0;
-  std::optional<std::string> currentManufacturer;
-
-  // Languages.
-  std::int32_t profileLanguage = 0;
-  std::int32_t currentLanguage = 0;
-  std::int32_t supportLanguageProfileLanguage = 0;
-  std::int32_t supportLanguageCurrentLanguage = 0;
-  std::int32_t currentOSLanguage = 0;
-  std::int32_t dsOldLanguage = 0;
-  // The catalogue entry whose language dsOldLanguage was read from.
-  std::int32_t rememberedDSIndex = 0;
-  std::vector<l10n::LanguageRecord> availableLanguage;
-  std::int32_t availableCount = 0;
-  LanguageFolderRef osLangBundle;
-  LanguageFolderRef mlangBundle;
-
-  // Settings.
-  std::int32_t profileShowInFinder = 0;
-  // 1: PDF pages get an invisible text layer from text recognition.
-  std::int32_t profileSearchablePDF = 0;
-  std::optional<fb::plist::Dictionary> dictCurrentFolder;
-  bool SelectFolderAutoDetectFlag = false;
-
-  // Display state.
-  fb::graphics::Rect orgRect;
-  fb::graphics::Rect saveRect;
-  bool mNeedSetImage = true;
-  bool firstFitImage = false;
-  bool changeThumbnailSelect = false;
-  bool _FloppySwitchON = true;
-
-  // The running system's version numbers (0 when not read).
-  std::int32_t mVersionMajor = 0;
-  std::int32_t mVersionMinor = 0;
-  std::int32_t mVersionBugFix = 0;
-
-  // ======================== Outlets (owned by the interface resource) =====================
-  fb::ui::Window* feederBenchWindow = nullptr;
-  fb::ui::Toolbar* feederBenchToolbar = nullptr;
-  fb::ui::ToolbarItem* feederBenchToolbar_Setup = nullptr;
-  fb::ui::ToolbarItem* feederBenchToolbar_Scan = nullptr;
-  fb::ui::ToolbarItem* feederBenchToolbar_FolderSelect = nullptr;
-  fb::ui::ToolbarItem* feederBenchToolbar_OpenDlg = nullptr;
-  fb::ui::ToolbarItem* feederBenchToolbar_FitPage = nullptr;
-  fb::ui::ToolbarItem* feederBenchToolbar_ActualPage = nullptr;
-  // The save toggle.
-  fb::ui::ToolbarItem* feederBenchToolbar_FileFormat = nullptr;
-  fb::ui::ComboBox* feederBenchToolbar_FileFormatsCombox = nullptr;
-  // The toolbar item that holds the save-folder field.
-  fb::ui::ToolbarItem* feederBenchToolbar_CurrentForder = nullptr;
-  fb::ui::TextField* currentSaveFolder = nullptr;
-
-  // Menus: application menu, File, Window, Options.
-  fb::ui::MenuItem* systemAbout = nullptr;
-  fb::ui::MenuItem* systemHideZFB = nullptr;
-  fb::ui::MenuItem* systemHideOthers = nullptr;
-  fb::ui::MenuItem* systemShowAll = nullptr;
-  fb::ui::MenuItem* systemQuitZFB = nullptr;
-  fb::ui::Menu* fileMenuSave = nullptr;  // the File menu
-  fb::ui::MenuItem* fileSave = nullptr;
-  fb::ui::MenuItem* fileSetup = nullptr;
-  fb::ui::MenuItem* fileScan = nullptr;
-  fb::ui::MenuItem* fileQuit = nullptr;
-  fb::ui::MenuItem* fileMenuItem = nullptr;  // the main-menu item holding the File menu
-  fb::ui::Menu* fileNumeWindow = nullptr;    // the Window menu
-  fb::ui::MenuItem* windowMini = nullptr;
-  fb::ui::Menu* fileMenuLanguage = nullptr;  // the Options menu
-  fb::ui::MenuItem* subMenuItemLanguage = nullptr;
-  fb::ui::MenuItem* subMenuItemFileOption = nullptr;
-
-  // The select-source window.
-  fb::ui::Window* twainSelectSourceWindow = nullptr;
-  fb::ui::TextField* twainSelectSourceScannerType = nullptr;
-  fb::ui::Button* twainSelectSourceOK = nullptr;
-  fb::ui::Button* twainSelectSourceCancel = nullptr;
-  fb::ui::TableView* _tableViewSelectSource = nullptr;
-  fb::ui::TableView* _tableViewTWAIN = nullptr;
-
-  // The main window's panes.
-  fb::ui::TableView* _tableViewMain = nullptr;
-  fb::ui::ScrollView* thumbnailView = nullptr;
-  fb::ui::ScrollView* showImageScrollView = nullptr;
-  fb::ui::SplitView* feederBenchSplitView = nullptr;
-  // The preview; the view that the interface resource puts into showImageScrollView until
-  // the preview class is there is previewView.
-  ImageView* mImageView = nullptr;
-  fb::ui::View* previewView = nullptr;
-  // Set by the main window's classes (ui/MainWindowClasses.h) when they connect the page list
-  // and the split view to this object.
-  std::shared_ptr<MainWindowDelegates> mainWindowDelegates;
+  // ======================== State, one part per subsystem ================================
+  OutputState output;                  // output/OutputState.h
+  profile::ProfileState profile;       // settings/ProfileSettings.h
+  PageListContents pageList;           // ui/PageListContents.h
+  CatalogueState catalogue;            // twain/CatalogueState.h
+  LanguageState languages;             // l10n/LanguageState.h
+  DisplayState display;                // ui/DisplayState.h
+  SystemVersionNumbers systemVersion;  // app/OsVersion.h
+  // The main window's objects (owned by the interface resource).
+  MainWindowOutlets outlets;  // ui/MainWindowOutlets.h
 
  private:
   Paths paths_;

@@ -1,6 +1,5 @@
 #include "app/Globals.h"
 
-std::int32_t gEditionCode = 0;
 std::int32_t gStartupAborted = 0;
 bool gFirstPageOfBatch = false;
 bool gMemoryLow = false;

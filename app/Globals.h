@@ -6,16 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "l10n/LanguageFolderRef.h"
+#include "product/EditionTable.h"
+
 class AppDelegate;
-namespace fb {
-class LanguageFolder;
-}
 
-// A loaded language folder (its string table); null for none.
-using LanguageFolderRef = std::shared_ptr<const fb::LanguageFolder>;
-
-// The edition in force, stored by the application object's construction.
-extern std::int32_t gEditionCode;
+// The edition in force: gEditionCode (product/EditionTable.h).
 // 1 when start-up ended without a usable data source; read at termination.
 extern std::int32_t gStartupAborted;
 

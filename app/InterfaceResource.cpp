@@ -1,7 +1,7 @@
 #include "app/InterfaceResource.h"
 
 #include "app/AppDelegate.h"
-#include "app/EditionTable.h"
+#include "product/EditionTable.h"
 #include "twain/SourceSelection.h"
 
 namespace {
@@ -22,8 +22,9 @@ std::string text(const LanguageFolderRef& folder, const std::string& key) {
 void followEnabled(fb::ui::ToolbarItem* source, fb::ui::MenuItem* twin) {
   if (!source || !twin) return;
   twin->setEnabled(source->isEnabled());
-  source->addListener([twin](fb::ui::Object& o, std::string_view property) {
-    if (property == "enabled") twin->setEnabled(static_cast<fb::ui::ToolbarItem&>(o).isEnabled());
+  source->addListener([twin](fb::ui::Object& o, fb::ui::Property property) {
+    if (property == fb::ui::Property::enabled)
+      twin->setEnabled(static_cast<fb::ui::ToolbarItem&>(o).isEnabled());
   });
 }
 
@@ -92,18 +93,18 @@ void InterfaceResource::buildMainWindow(AppDelegate& app, const LanguageFolderRe
   // program.
   window->setDelegate(&app);
   mainWindow_ = window;
-  app.feederBenchWindow = window;
+  app.outlets.feederBenchWindow = window;
   app.setWindow(window);
 
   auto* split = make<fb::ui::SplitView>("feederBenchSplitView");
   split->setFrame(Rect(0, 0, kContentWidth, kContentHeight));
   split->setVertical(true);
-  app.feederBenchSplitView = split;
+  app.outlets.feederBenchSplitView = split;
 
   auto* thumbnails = make<fb::ui::ScrollView>("thumbnailView");
   thumbnails->setFrame(Rect(0, 0, kPageListWidth, kContentHeight));
   thumbnails->setHasHorizontalScroller(false);
-  app.thumbnailView = thumbnails;
+  app.outlets.thumbnailView = thumbnails;
 
   auto* pageList = make<fb::ui::TableView>("_tableViewMain");
   pageList->setFrame(Rect(0, 0, kPageListWidth, kContentHeight));
@@ -111,20 +112,20 @@ void InterfaceResource::buildMainWindow(AppDelegate& app, const LanguageFolderRe
   pages.setWidth(kPageListWidth);
   if (factories().pageCell) pages.setDataCell(factories().pageCell(app));
   thumbnails->setDocumentView(pageList);
-  app._tableViewMain = pageList;
+  app.outlets._tableViewMain = pageList;
 
   double previewX = kPageListWidth + kDividerThickness;
   double previewWidth = kContentWidth - previewX;
   auto* preview = make<fb::ui::ScrollView>("showImageScrollView");
   preview->setFrame(Rect(previewX, 0, previewWidth, kContentHeight));
-  app.showImageScrollView = preview;
+  app.outlets.showImageScrollView = preview;
 
   std::shared_ptr<fb::ui::View> previewView =
       factories().previewView ? factories().previewView(app) : nullptr;
   if (!previewView) previewView = std::make_shared<fb::ui::View>();
   previewView->setFrame(Rect(0, 0, previewWidth, kContentHeight));
-  app.previewView = keep(std::move(previewView), "mImageView");
-  preview->setDocumentView(app.previewView);
+  app.outlets.previewView = keep(std::move(previewView), "mImageView");
+  preview->setDocumentView(app.outlets.previewView);
 
   split->addSubview(thumbnails);
   split->addSubview(preview);
@@ -133,7 +134,7 @@ void InterfaceResource::buildMainWindow(AppDelegate& app, const LanguageFolderRe
 void InterfaceResource::buildToolbar(AppDelegate& app, const LanguageFolderRef& texts) {
   auto* toolbar = make<fb::ui::Toolbar>("feederBenchToolbar", "FeederBenchToolbar");
   toolbar_ = toolbar;
-  app.feederBenchToolbar = toolbar;
+  app.outlets.feederBenchToolbar = toolbar;
   const std::string resources = app.paths().resourcesFolder() + "/";
 
   auto item = [&](const char* identifier, const std::string& name) {
@@ -148,20 +149,20 @@ void InterfaceResource::buildToolbar(AppDelegate& app, const LanguageFolderRef& 
   setup->setLabel("Setup");
   setup->setImagePath(resources + "Setup.png");
   setup->setAction([&app](Sender s) { app.toolBarItemSetup(s); });
-  app.feederBenchToolbar_Setup = setup;
+  app.outlets.feederBenchToolbar_Setup = setup;
 
   auto* scan = item(toolbar_id::kScan, "feederBenchToolbar_Scan");
   scan->setLabel("Scan");
   scan->setImagePath(resources + "Scan.png");
   scan->setAction([&app](Sender s) { app.toolBarItemScan(s); });
-  app.feederBenchToolbar_Scan = scan;
+  app.outlets.feederBenchToolbar_Scan = scan;
 
   auto* toggle = item(toolbar_id::kSaveToggle, "feederBenchToolbar_FileFormat");
   // Its tooltip is the resource's, which editions 2 and 3 never replace.
   toggle->setToolTip(text(texts, "Save"));
   toggle->setImagePath(resources + std::string(currentEdition().saveToggleImage));
   toggle->setAction([&app](Sender s) { app.toolBarItemFileFormat(s); });
-  app.feederBenchToolbar_FileFormat = toggle;
+  app.outlets.feederBenchToolbar_FileFormat = toggle;
 
   // Index 3, where start-up looks for it when the identifier is missing.
   item(toolbar_id::kRemovable, "FeederBench_FileFormat separator");
@@ -171,7 +172,7 @@ void InterfaceResource::buildToolbar(AppDelegate& app, const LanguageFolderRef& 
   auto* folder = item(toolbar_id::kFolderButton, "feederBenchToolbar_OpenDlg");
   folder->setImagePath(resources + "Folder.png");
   folder->setAction([&app](Sender s) { app.toolBarItemFolderSelect(s); });
-  app.feederBenchToolbar_OpenDlg = folder;
+  app.outlets.feederBenchToolbar_OpenDlg = folder;
 
   auto* formatItem = item(toolbar_id::kFormatList, "feederBenchToolbar_FolderSelect");
   formatItem->setImagePath(resources + "FileFormat.png");
@@ -180,17 +181,17 @@ void InterfaceResource::buildToolbar(AppDelegate& app, const LanguageFolderRef& 
   for (const char* key : kFormatKeys) combo->addItemWithObjectValue(key);
   combo->setAction([&app](Sender s) { app.toolBarItemFileFormatSelect(s); });
   formatItem->setView(combo);
-  app.feederBenchToolbar_FolderSelect = formatItem;
-  app.feederBenchToolbar_FileFormatsCombox = combo;
+  app.outlets.feederBenchToolbar_FolderSelect = formatItem;
+  app.outlets.feederBenchToolbar_FileFormatsCombox = combo;
 
   auto* folderItem = item(toolbar_id::kSaveFolder, "feederBenchToolbar_CurrentForder");
   std::shared_ptr<fb::ui::TextField> field =
       factories().saveFolderField ? factories().saveFolderField(app) : nullptr;
   if (!field) field = std::make_shared<fb::ui::TextField>();
   field->setFrame(Rect(0, 0, 320, 22));
-  app.currentSaveFolder = keep(std::move(field), "currentSaveFolder");
-  folderItem->setView(app.currentSaveFolder);
-  app.feederBenchToolbar_CurrentForder = folderItem;
+  app.outlets.currentSaveFolder = keep(std::move(field), "currentSaveFolder");
+  folderItem->setView(app.outlets.currentSaveFolder);
+  app.outlets.feederBenchToolbar_CurrentForder = folderItem;
 
   item(fb::ui::kToolbarFlexibleSpaceItemIdentifier, "flexible space");
 
@@ -198,33 +199,33 @@ void InterfaceResource::buildToolbar(AppDelegate& app, const LanguageFolderRef& 
   fit->setToolTip("FitPage");
   fit->setImagePath(resources + "FitPage.png");
   fit->setAction([&app](Sender s) { app.toolBarItemFitPage(s); });
-  app.feederBenchToolbar_FitPage = fit;
+  app.outlets.feederBenchToolbar_FitPage = fit;
 
   auto* actual = item(toolbar_id::kActualPage, "feederBenchToolbar_ActualPage");
   actual->setToolTip("ActualPage");
   actual->setImagePath(resources + "ActualPage.png");
   actual->setAction([&app](Sender s) { app.toolBarItemActualPage(s); });
-  app.feederBenchToolbar_ActualPage = actual;
+  app.outlets.feederBenchToolbar_ActualPage = actual;
   applyTexts(app, texts);
 }
 
 void InterfaceResource::applyTexts(AppDelegate& app, const LanguageFolderRef& texts) {
-  app.feederBenchToolbar_Setup->setToolTip(text(texts, "TipSetup"));
-  app.feederBenchToolbar_Scan->setToolTip(text(texts, "TipScan"));
-  app.feederBenchToolbar_FileFormat->setLabel(text(texts, "LabelSave"));
-  app.feederBenchToolbar_OpenDlg->setLabel(text(texts, "LabelFolder"));
-  app.feederBenchToolbar_OpenDlg->setToolTip(text(texts, "TipFolder"));
-  app.feederBenchToolbar_FolderSelect->setLabel(text(texts, "FileFormat"));
-  app.feederBenchToolbar_FolderSelect->setToolTip(text(texts, "TipFormat"));
+  app.outlets.feederBenchToolbar_Setup->setToolTip(text(texts, "TipSetup"));
+  app.outlets.feederBenchToolbar_Scan->setToolTip(text(texts, "TipScan"));
+  app.outlets.feederBenchToolbar_FileFormat->setLabel(text(texts, "LabelSave"));
+  app.outlets.feederBenchToolbar_OpenDlg->setLabel(text(texts, "LabelFolder"));
+  app.outlets.feederBenchToolbar_OpenDlg->setToolTip(text(texts, "TipFolder"));
+  app.outlets.feederBenchToolbar_FolderSelect->setLabel(text(texts, "FileFormat"));
+  app.outlets.feederBenchToolbar_FolderSelect->setToolTip(text(texts, "TipFormat"));
   // Start-up removes the PNG entry in most editions: only the entries still listed are named.
-  fb::ui::ComboBox* combo = app.feederBenchToolbar_FileFormatsCombox;
+  fb::ui::ComboBox* combo = app.outlets.feederBenchToolbar_FileFormatsCombox;
   for (int i = 0; i < combo->numberOfItems() && i < static_cast<int>(std::size(kFormatKeys)); ++i)
     combo->setItemObjectValue(i, text(texts, kFormatKeys[i]));
-  app.feederBenchToolbar_CurrentForder->setLabel(text(texts, "LabelSaveFolder"));
-  app.feederBenchToolbar_CurrentForder->setToolTip(text(texts, "TipSaveFolder"));
-  app.currentSaveFolder->setToolTip(text(texts, "TipSaveFolder"));
-  app.feederBenchToolbar_FitPage->setLabel(text(texts, "LabelFitPage"));
-  app.feederBenchToolbar_ActualPage->setLabel(text(texts, "LabelActualPage"));
+  app.outlets.feederBenchToolbar_CurrentForder->setLabel(text(texts, "LabelSaveFolder"));
+  app.outlets.feederBenchToolbar_CurrentForder->setToolTip(text(texts, "TipSaveFolder"));
+  app.outlets.currentSaveFolder->setToolTip(text(texts, "TipSaveFolder"));
+  app.outlets.feederBenchToolbar_FitPage->setLabel(text(texts, "LabelFitPage"));
+  app.outlets.feederBenchToolbar_ActualPage->setLabel(text(texts, "LabelActualPage"));
   applyMenuTexts(app, texts);
 }
 
@@ -235,27 +236,27 @@ void InterfaceResource::applyMenuTexts(AppDelegate& app, const LanguageFolderRef
   viewFitPage_->setTitle(text(texts, "LabelFitPage"));
   viewActualPage_->setTitle(text(texts, "LabelActualPage"));
   viewSaveToggle_->setTitle(text(texts, "LabelSave"));
-  viewSaveToggle_->setHidden(app.fileSave && app.fileSave->menu());
+  viewSaveToggle_->setHidden(app.outlets.fileSave && app.outlets.fileSave->menu());
   fileChooseFolder_->setTitle(text(texts, "ChooseFolder"));
   if (!texts) return;
-  setMnemonic(app.fileMenuSave, texts, "MnemonicFile");
-  setMnemonic(app.fileSave, texts, "MnemonicSave");
-  setMnemonic(app.fileSetup, texts, "MnemonicSetup");
-  setMnemonic(app.fileScan, texts, "MnemonicScan");
+  setMnemonic(app.outlets.fileMenuSave, texts, "MnemonicFile");
+  setMnemonic(app.outlets.fileSave, texts, "MnemonicSave");
+  setMnemonic(app.outlets.fileSetup, texts, "MnemonicSetup");
+  setMnemonic(app.outlets.fileScan, texts, "MnemonicScan");
   setMnemonic(fileChooseFolder_, texts, "MnemonicChooseFolder");
-  setMnemonic(app.fileQuit, texts, "MnemonicQuit");
+  setMnemonic(app.outlets.fileQuit, texts, "MnemonicQuit");
   setMnemonic(viewMenu_, texts, "MnemonicView");
   setMnemonic(viewFitPage_, texts, "MnemonicFitPage");
   setMnemonic(viewActualPage_, texts, "MnemonicActualPage");
   setMnemonic(viewSaveToggle_, texts, "MnemonicSaveToggle");
-  setMnemonic(app.fileNumeWindow, texts, "MnemonicWindow");
-  setMnemonic(app.windowMini, texts, "MnemonicMinimize");
-  setMnemonic(app.fileMenuLanguage, texts, "MnemonicOptions");
-  setMnemonic(app.systemAbout, texts, "MnemonicAbout");
-  setMnemonic(app.systemHideZFB, texts, "MnemonicHide");
-  setMnemonic(app.systemHideOthers, texts, "MnemonicHideOthers");
-  setMnemonic(app.systemShowAll, texts, "MnemonicShowAll");
-  setMnemonic(app.systemQuitZFB, texts, "MnemonicQuitApp");
+  setMnemonic(app.outlets.fileNumeWindow, texts, "MnemonicWindow");
+  setMnemonic(app.outlets.windowMini, texts, "MnemonicMinimize");
+  setMnemonic(app.outlets.fileMenuLanguage, texts, "MnemonicOptions");
+  setMnemonic(app.outlets.systemAbout, texts, "MnemonicAbout");
+  setMnemonic(app.outlets.systemHideZFB, texts, "MnemonicHide");
+  setMnemonic(app.outlets.systemHideOthers, texts, "MnemonicHideOthers");
+  setMnemonic(app.outlets.systemShowAll, texts, "MnemonicShowAll");
+  setMnemonic(app.outlets.systemQuitZFB, texts, "MnemonicQuitApp");
 }
 
 void InterfaceResource::buildMenus(AppDelegate& app) {
@@ -267,41 +268,44 @@ void InterfaceResource::buildMenus(AppDelegate& app) {
   // The application menu. Titles are the keys until the interface language is applied.
   auto appMenu = std::make_shared<fb::ui::Menu>(std::string(edition.windowTitle));
   appMenu->setName("applicationMenu");
-  app.systemAbout = &appMenu->addItemWithTitle(
+  app.outlets.systemAbout = &appMenu->addItemWithTitle(
       edition.aboutKey, [&app](Sender s) { app.orderFrontStandardAboutPanel(s); });
   appMenu->addItem(fb::ui::MenuItem::separatorItem());
-  app.systemHideZFB = &appMenu->addItemWithTitle(
+  app.outlets.systemHideZFB = &appMenu->addItemWithTitle(
       edition.hideKey, [&app](Sender) { app.presenter().performApplicationCommand("hide"); }, "h");
-  app.systemHideOthers = &appMenu->addItemWithTitle("HideOthers", [&app](Sender) {
+  app.outlets.systemHideOthers = &appMenu->addItemWithTitle("HideOthers", [&app](Sender) {
     app.presenter().performApplicationCommand("hideOtherApplications");
   });
-  app.systemShowAll = &appMenu->addItemWithTitle("ShowAll", [&app](Sender) {
+  app.outlets.systemShowAll = &appMenu->addItemWithTitle("ShowAll", [&app](Sender) {
     app.presenter().performApplicationCommand("unhideAllApplications");
   });
   appMenu->addItem(fb::ui::MenuItem::separatorItem());
-  app.systemQuitZFB = &appMenu->addItemWithTitle(
+  app.outlets.systemQuitZFB = &appMenu->addItemWithTitle(
       edition.quitKey, [&app](Sender) { app.terminate(); }, "q");
   mainMenu_->addItemWithTitle(std::string(edition.windowTitle), nullptr).setSubmenu(appMenu);
 
   // File: Save, separator, Setup, Scan, separator, Quit.
   auto fileMenu = std::make_shared<fb::ui::Menu>("File");
   fileMenu->setName("fileMenuSave");
-  app.fileMenuSave = fileMenu.get();
-  app.fileSave = &fileMenu->addItemWithTitle(
+  app.outlets.fileMenuSave = fileMenu.get();
+  app.outlets.fileSave = &fileMenu->addItemWithTitle(
       "Save", [&app](Sender s) { app.menuFileSave(s); }, "s");
-  app.fileSave->setState(fb::ui::kOnState);
+  app.outlets.fileSave->setState(fb::ui::kOnState);
   fileMenu->addItem(fb::ui::MenuItem::separatorItem());
-  app.fileSetup = &fileMenu->addItemWithTitle("Setup", [&app](Sender s) { app.menuFileSetup(s); });
-  app.fileScan = &fileMenu->addItemWithTitle("Scan", [&app](Sender s) { app.menuFileScan(s); });
+  app.outlets.fileSetup =
+      &fileMenu->addItemWithTitle("Setup", [&app](Sender s) { app.menuFileSetup(s); });
+  app.outlets.fileScan =
+      &fileMenu->addItemWithTitle("Scan", [&app](Sender s) { app.menuFileScan(s); });
   // The folder button's twin, so that the keyboard reaches the folder chooser.
   fileChooseFolder_ = &fileMenu->addItemWithTitle(
       "ChooseFolder", [&app](Sender s) { app.toolBarItemFolderSelect(s); });
   fileChooseFolder_->setName("fileChooseFolder");
-  followEnabled(app.feederBenchToolbar_OpenDlg, fileChooseFolder_);
+  followEnabled(app.outlets.feederBenchToolbar_OpenDlg, fileChooseFolder_);
   fileMenu->addItem(fb::ui::MenuItem::separatorItem());
-  app.fileQuit = &fileMenu->addItemWithTitle("Quit", [&app](Sender s) { app.menuFileQuit(s); });
-  app.fileMenuItem = &mainMenu_->addItemWithTitle("File", nullptr);
-  app.fileMenuItem->setSubmenu(fileMenu);
+  app.outlets.fileQuit =
+      &fileMenu->addItemWithTitle("Quit", [&app](Sender s) { app.menuFileQuit(s); });
+  app.outlets.fileMenuItem = &mainMenu_->addItemWithTitle("File", nullptr);
+  app.outlets.fileMenuItem->setSubmenu(fileMenu);
 
   // View: the toolbar's Fit Page and Actual Size.
   auto viewMenu = std::make_shared<fb::ui::Menu>("View");
@@ -310,28 +314,28 @@ void InterfaceResource::buildMenus(AppDelegate& app) {
   viewFitPage_ =
       &viewMenu->addItemWithTitle("LabelFitPage", [&app](Sender s) { app.toolBarItemFitPage(s); });
   viewFitPage_->setName("viewFitPage");
-  followEnabled(app.feederBenchToolbar_FitPage, viewFitPage_);
+  followEnabled(app.outlets.feederBenchToolbar_FitPage, viewFitPage_);
   viewActualPage_ = &viewMenu->addItemWithTitle("LabelActualPage",
                                                 [&app](Sender s) { app.toolBarItemActualPage(s); });
   viewActualPage_->setName("viewActualPage");
-  followEnabled(app.feederBenchToolbar_ActualPage, viewActualPage_);
+  followEnabled(app.outlets.feederBenchToolbar_ActualPage, viewActualPage_);
   // The save toggle's twin, for the editions whose File menu loses its Save item; shown only
   // while File > Save is gone, so that one key never has two items.
   viewSaveToggle_ =
       &viewMenu->addItemWithTitle("LabelSave", [&app](Sender s) { app.toolBarItemFileFormat(s); });
   viewSaveToggle_->setName("viewSaveToggle");
   viewSaveToggle_->setHidden(true);
-  followEnabled(app.feederBenchToolbar_FileFormat, viewSaveToggle_);
+  followEnabled(app.outlets.feederBenchToolbar_FileFormat, viewSaveToggle_);
   mainMenu_->addItemWithTitle("View", nullptr).setSubmenu(viewMenu);
 
   // Window: Minimize.
   auto windowMenu = std::make_shared<fb::ui::Menu>("Window");
   windowMenu->setName("fileNumeWindow");
-  app.fileNumeWindow = windowMenu.get();
-  app.windowMini = &windowMenu->addItemWithTitle(
+  app.outlets.fileNumeWindow = windowMenu.get();
+  app.outlets.windowMini = &windowMenu->addItemWithTitle(
       "Minimize",
       [&app](Sender) {
-        if (app.feederBenchWindow) app.feederBenchWindow->miniaturize();
+        if (app.outlets.feederBenchWindow) app.outlets.feederBenchWindow->miniaturize();
       },
       "m");
   mainMenu_->addItemWithTitle("Window", nullptr).setSubmenu(windowMenu);
@@ -339,21 +343,21 @@ void InterfaceResource::buildMenus(AppDelegate& app) {
   // Options: filled with the language and other-options items when the texts are applied.
   auto options = std::make_shared<fb::ui::Menu>("Options");
   options->setName("fileMenuLanguage");
-  app.fileMenuLanguage = options.get();
+  app.outlets.fileMenuLanguage = options.get();
   mainMenu_->addItemWithTitle("Options", nullptr).setSubmenu(options);
 
   // Each item under its outlet's name (the desktop gives the commands their keys by it).
   const std::pair<fb::ui::MenuItem*, const char*> names[] = {
-      {app.systemAbout, "systemAbout"},
-      {app.systemHideZFB, "systemHideZFB"},
-      {app.systemHideOthers, "systemHideOthers"},
-      {app.systemShowAll, "systemShowAll"},
-      {app.systemQuitZFB, "systemQuitZFB"},
-      {app.fileSave, "fileSave"},
-      {app.fileSetup, "fileSetup"},
-      {app.fileScan, "fileScan"},
-      {app.fileQuit, "fileQuit"},
-      {app.windowMini, "windowMini"}};
+      {app.outlets.systemAbout, "systemAbout"},
+      {app.outlets.systemHideZFB, "systemHideZFB"},
+      {app.outlets.systemHideOthers, "systemHideOthers"},
+      {app.outlets.systemShowAll, "systemShowAll"},
+      {app.outlets.systemQuitZFB, "systemQuitZFB"},
+      {app.outlets.fileSave, "fileSave"},
+      {app.outlets.fileSetup, "fileSetup"},
+      {app.outlets.fileScan, "fileScan"},
+      {app.outlets.fileQuit, "fileQuit"},
+      {app.outlets.windowMini, "windowMini"}};
   for (const auto& [item, name] : names) item->setName(name);
 
   // Outlets such as fileSave outlive their item's removal from the menu (editions 2 and 3
@@ -371,13 +375,13 @@ void InterfaceResource::buildSelectSourceWindow(AppDelegate& app, const Language
   window->setContentSize({kSelectSourceWidth, kSelectSourceHeight});
   window->setTitle(text(texts, "SelectScannerModel"));
   selectSourceWindow_ = window;
-  app.twainSelectSourceWindow = window;
+  app.outlets.twainSelectSourceWindow = window;
 
   auto* label = make<fb::ui::TextField>("twainSelectSourceScannerType");
   label->setFrame(Rect(20, 260, 380, 20));
   label->setEditable(false);
   label->setStringValue(text(texts, "ScannerModel"));
-  app.twainSelectSourceScannerType = label;
+  app.outlets.twainSelectSourceScannerType = label;
 
   auto* sources = make<fb::ui::TableView>("_tableViewSelectSource");
   sources->setFrame(Rect(20, 60, 260, 190));
@@ -386,23 +390,23 @@ void InterfaceResource::buildSelectSourceWindow(AppDelegate& app, const Language
   sources->addTableColumn("Marker").setWidth(8);
   sources->addTableColumn("Icon").setWidth(16);
   sources->addTableColumn("ProductName").setWidth(236);
-  app._tableViewSelectSource = sources;
+  app.outlets._tableViewSelectSource = sources;
 
   auto* protocol = make<fb::ui::TableView>("_tableViewTWAIN");
   protocol->setFrame(Rect(290, 60, 110, 190));
   protocol->addTableColumn("Protocol").setWidth(110);
-  app._tableViewTWAIN = protocol;
+  app.outlets._tableViewTWAIN = protocol;
 
   auto* ok = make<fb::ui::Button>("twainSelectSourceOK");
   ok->setFrame(Rect(300, 16, 100, 28));
   ok->setTitle(text(texts, "OK"));
   ok->setDefault(true);
   ok->setAction([&app](Sender s) { app.doBtnOK(s); });
-  app.twainSelectSourceOK = ok;
+  app.outlets.twainSelectSourceOK = ok;
 
   auto* cancel = make<fb::ui::Button>("twainSelectSourceCancel");
   cancel->setFrame(Rect(190, 16, 100, 28));
   cancel->setTitle(text(texts, "Cancel"));
   cancel->setAction([&app](Sender s) { app.doBtnCancel(s); });
-  app.twainSelectSourceCancel = cancel;
+  app.outlets.twainSelectSourceCancel = cancel;
 }

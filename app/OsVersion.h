@@ -1,6 +1,7 @@
 #pragma once
 // The running system's version numbers, asked of the platform directly (no shell command).
 
+#include <cstdint>
 #include <string>
 
 struct OsVersion {
@@ -13,6 +14,13 @@ struct OsVersion {
 };
 
 OsVersion readOsVersion();
+
+// The numbers the application object keeps of it (0 when not read).
+struct SystemVersionNumbers {
+  std::int32_t mVersionMajor = 0;
+  std::int32_t mVersionMinor = 0;
+  std::int32_t mVersionBugFix = 0;
+};
 
 // "%d.%d.%d".
 std::string formatOsVersion(const OsVersion& v);

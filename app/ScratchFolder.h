@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/Paths.h"
+#include "product/Paths.h"
 
 inline constexpr const char* kPreviewPageName = "ZFB_image.bmp";
 inline constexpr const char* kThumbnailFileName = "1.jpg";

@@ -25,16 +25,21 @@ endif()
 set(FB_BUNDLE_DIR "${PROJECT_BINARY_DIR}/FeederBench.app" CACHE INTERNAL "")
 set(FB_SOURCES_BUILD_DIR "${PROJECT_BINARY_DIR}/TWAIN Data Sources" CACHE INTERNAL "")
 
-# The application layer: every source that implements AppDelegate or the system's own
-# subsystems is added to this one library by its folder's build file (target_sources).
+# What each folder may include, and the check of every build against it.
+include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
+
+# The application layer: the application object and its glue (AppDelegate+Subsystem.cpp, added
+# by each folder's build file with target_sources), above the subsystems' own libraries.
 add_library(fb_app STATIC)
 target_link_libraries(fb_app PUBLIC fb_options)
+add_dependencies(fb_app fb_layer_check)
 
-# fb_library(NAME SOURCES ... [LIBS ...])
+# fb_library(NAME SOURCES ... [LIBS ...]): compiled only after the layer check passed.
 function(fb_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC fb_options ${ARG_LIBS})
+  add_dependencies(${name} fb_layer_check)
 endfunction()
 
 # fb_test(NAME SOURCES ... [LIBS ...]): a GoogleTest executable registered with CTest.
@@ -57,7 +62,7 @@ endfunction()
 # The edition code is compiled into one small object only, so that a program of every edition is
 # a link away: fb_edition (the configured one) and fb_edition_0 … fb_edition_7.
 foreach(code RANGE 0 7)
-  add_library(fb_edition_${code} OBJECT ${PROJECT_SOURCE_DIR}/app/BuildEdition.cpp)
+  add_library(fb_edition_${code} OBJECT ${PROJECT_SOURCE_DIR}/product/BuildEdition.cpp)
   target_compile_definitions(fb_edition_${code} PRIVATE FEEDERBENCH_EDITION=${code})
   target_link_libraries(fb_edition_${code} PRIVATE fb_options)
 endforeach()

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "app/AppDelegate.h"
-#include "app/EditionTable.h"
 #include "l10n/AvailableLanguages.h"
 #include "l10n/LanguageDetection.h"
 #include "l10n/LoadLanguageFolder.h"
 #include "log/Log.h"
 #include "platform/foundation/PreferredLanguages.h"
+#include "product/EditionTable.h"
 
 namespace {
 
@@ -32,9 +32,9 @@ std::string displayNameCarriedBy(AppDelegate::Sender sender) {
 
 void AppDelegate::buildAvailableLanguages() {
   fblog::entry("buildAvailableLanguages");
-  availableLanguage =
+  languages.availableLanguage =
       l10n::buildAvailableLanguages(paths().resourcesFolder(), supportedList(), l10n::isFolder);
-  availableCount = static_cast<std::int32_t>(availableLanguage.size());
+  languages.availableCount = static_cast<std::int32_t>(languages.availableLanguage.size());
   fblog::exit("buildAvailableLanguages");
 }
 
@@ -42,74 +42,78 @@ std::int32_t AppDelegate::setFirstUILanguage(std::int32_t mode) {
   fblog::entry("setFirstUILanguage");
   if (mode != kLoadingMode) {
     if (auto detected = l10n::detectLanguage(fb::preferredLanguageTag()))
-      currentOSLanguage = *detected;
+      languages.currentOSLanguage = *detected;
   }
-  currentOSLanguage = l10n::restrictToSupported(supportedList(), currentOSLanguage);
+  languages.currentOSLanguage =
+      l10n::restrictToSupported(supportedList(), languages.currentOSLanguage);
 
   if (mode == kLoadingMode) {
     if (LanguageFolderRef folder = l10n::loadLanguageFolder(
-            l10n::languageFolderPath(paths().resourcesFolder(), profileLanguage))) {
-      osLangBundle = folder;
-      if (twainSelectSourceWindow)
-        twainSelectSourceWindow->setTitle(localizedText(folder, "SelectScannerModel"));
-      if (twainSelectSourceScannerType)
-        twainSelectSourceScannerType->setStringValue(localizedText(folder, "ScannerModel"));
-      if (twainSelectSourceOK) twainSelectSourceOK->setTitle(localizedText(folder, "OK"));
-      if (twainSelectSourceCancel)
-        twainSelectSourceCancel->setTitle(localizedText(folder, "Cancel"));
+            l10n::languageFolderPath(paths().resourcesFolder(), profile.profileLanguage))) {
+      languages.osLangBundle = folder;
+      if (outlets.twainSelectSourceWindow)
+        outlets.twainSelectSourceWindow->setTitle(localizedText(folder, "SelectScannerModel"));
+      if (outlets.twainSelectSourceScannerType)
+        outlets.twainSelectSourceScannerType->setStringValue(localizedText(folder, "ScannerModel"));
+      if (outlets.twainSelectSourceOK)
+        outlets.twainSelectSourceOK->setTitle(localizedText(folder, "OK"));
+      if (outlets.twainSelectSourceCancel)
+        outlets.twainSelectSourceCancel->setTitle(localizedText(folder, "Cancel"));
     }
   }
-  fblog::intValue("currentOSLanguage", currentOSLanguage);
+  fblog::intValue("currentOSLanguage", languages.currentOSLanguage);
   fblog::exit("setFirstUILanguage");
-  return currentOSLanguage;
+  return languages.currentOSLanguage;
 }
 
 void AppDelegate::changeLanguage(Sender sender) {
   fblog::entry("changeLanguage");
   std::string displayName = displayNameCarriedBy(sender);
-  for (std::int32_t i = 0; i < availableCount; ++i) checkLanguageMenuState(i, fb::ui::kOffState);
+  for (std::int32_t i = 0; i < languages.availableCount; ++i)
+    checkLanguageMenuState(i, fb::ui::kOffState);
 
   LanguageFolderRef folder;
-  for (std::int32_t position = 0; position < availableCount; ++position) {
-    const l10n::LanguageRecord& record = availableLanguage[position];
+  for (std::int32_t position = 0; position < languages.availableCount; ++position) {
+    const l10n::LanguageRecord& record = languages.availableLanguage[position];
     if (record.displayName != displayName) continue;
     checkLanguageMenuState(position, fb::ui::kOnState);
     if (supportedList()) {
-      supportLanguageCurrentLanguage = position;
-      supportLanguageProfileLanguage = position;
+      languages.supportLanguageCurrentLanguage = position;
+      profile.supportLanguageProfileLanguage = position;
     }
-    currentLanguage = record.langID;
-    profileLanguage = record.langID;
+    languages.currentLanguage = record.langID;
+    profile.profileLanguage = record.langID;
     folder = l10n::loadLanguageFolder(paths().resourcesFolder() + "/" + record.langFolder);
     break;
   }
 
   if (folder) {
     gAlertLangBundle = folder;
-    mlangBundle = folder;
+    languages.mlangBundle = folder;
     SetToolbarItemAndMenuUI(folder);
   }
-  if (fileMenuLanguage) fileMenuLanguage->removeAllItems();
-  subMenuItemLanguage = nullptr;
-  subMenuItemFileOption = nullptr;
+  if (outlets.fileMenuLanguage) outlets.fileMenuLanguage->removeAllItems();
+  outlets.subMenuItemLanguage = nullptr;
+  outlets.subMenuItemFileOption = nullptr;
   addLanguageItemtoMenu(folder);
   addOtherOptionsItemtoMenu(folder);
   SetToolbarItemTip(folder);
 
   ReadWriteDSLanguageSetting(2, 0);
-  fblog::intValue("profileLanguage", profileLanguage);
+  fblog::intValue("profileLanguage", profile.profileLanguage);
   fblog::exit("changeLanguage");
 }
 
 void AppDelegate::checkLanguageMenuState(std::int32_t position, std::int32_t state) {
   fblog::entry("checkLanguageMenuState");
-  fb::ui::MenuItem* languageItem = fileMenuLanguage ? fileMenuLanguage->itemAtIndex(0) : nullptr;
-  bool inList = position >= 0 && position < availableCount &&
-                position < static_cast<std::int32_t>(availableLanguage.size());
+  fb::ui::MenuItem* languageItem =
+      outlets.fileMenuLanguage ? outlets.fileMenuLanguage->itemAtIndex(0) : nullptr;
+  bool inList = position >= 0 && position < languages.availableCount &&
+                position < static_cast<std::int32_t>(languages.availableLanguage.size());
   if (inList && languageItem && languageItem->submenu()) {
     // Found by title: an item whose display name a string table translated keeps no mark.
-    if (fb::ui::MenuItem* item =
-            languageItem->submenu()->itemWithTitle(availableLanguage[position].displayName))
+    if (fb::ui::MenuItem* item = languageItem->submenu()->itemWithTitle(
+            languages.availableLanguage[position].displayName))
       item->setState(state);
   }
   fblog::exit("checkLanguageMenuState");

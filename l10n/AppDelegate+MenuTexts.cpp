@@ -5,11 +5,11 @@
 #include <string>
 
 #include "app/AppDelegate.h"
-#include "app/EditionTable.h"
 #include "app/InterfaceResource.h"
 #include "l10n/LanguageDetection.h"
 #include "l10n/LoadLanguageFolder.h"
 #include "log/Log.h"
+#include "product/EditionTable.h"
 
 namespace {
 
@@ -41,38 +41,38 @@ void AppDelegate::SetToolbarItemAndMenuUI(const LanguageFolderRef& folder) {
   // what they have.
   if (folder) interfaceResource().applyTexts(*this, folder);
   const EditionInfo& edition = currentEdition();
-  setLabel(feederBenchToolbar_Setup, folder, "Setup");
-  setLabel(feederBenchToolbar_Scan, folder, "Scan");
+  setLabel(outlets.feederBenchToolbar_Setup, folder, "Setup");
+  setLabel(outlets.feederBenchToolbar_Scan, folder, "Scan");
   // The item that holds the format list is labelled from "FileFormat".
-  setLabel(feederBenchToolbar_FolderSelect, folder, "FileFormat");
-  setTitle(fileMenuSave, folder, "File");
-  if (edition.setsSaveTexts) setTitle(fileSave, folder, "Save");
-  setTitle(fileSetup, folder, "Setup");
-  setTitle(fileScan, folder, "Scan");
-  setTitle(fileQuit, folder, "Quit");
-  setTitle(fileNumeWindow, folder, "Window");
-  setTitle(windowMini, folder, "Minimize");
-  setTitle(fileMenuLanguage, folder, "Options");
-  setTitle(systemAbout, folder, edition.aboutKey);
-  setTitle(systemHideZFB, folder, edition.hideKey);
-  setTitle(systemQuitZFB, folder, edition.quitKey);
-  setTitle(systemHideOthers, folder, "HideOthers");
-  setTitle(systemShowAll, folder, "ShowAll");
+  setLabel(outlets.feederBenchToolbar_FolderSelect, folder, "FileFormat");
+  setTitle(outlets.fileMenuSave, folder, "File");
+  if (edition.setsSaveTexts) setTitle(outlets.fileSave, folder, "Save");
+  setTitle(outlets.fileSetup, folder, "Setup");
+  setTitle(outlets.fileScan, folder, "Scan");
+  setTitle(outlets.fileQuit, folder, "Quit");
+  setTitle(outlets.fileNumeWindow, folder, "Window");
+  setTitle(outlets.windowMini, folder, "Minimize");
+  setTitle(outlets.fileMenuLanguage, folder, "Options");
+  setTitle(outlets.systemAbout, folder, edition.aboutKey);
+  setTitle(outlets.systemHideZFB, folder, edition.hideKey);
+  setTitle(outlets.systemQuitZFB, folder, edition.quitKey);
+  setTitle(outlets.systemHideOthers, folder, "HideOthers");
+  setTitle(outlets.systemShowAll, folder, "ShowAll");
   fblog::exit("SetToolbarItemAndMenuUI");
 }
 
 void AppDelegate::SetToolbarItemTip(const LanguageFolderRef& folder) {
   fblog::entry("SetToolbarItemTip");
-  setTip(feederBenchToolbar_FitPage, folder, "FitPage");
-  setTip(feederBenchToolbar_ActualPage, folder, "ActualPage");
-  if (currentEdition().setsSaveTexts) setTip(feederBenchToolbar_FileFormat, folder, "Save");
+  setTip(outlets.feederBenchToolbar_FitPage, folder, "FitPage");
+  setTip(outlets.feederBenchToolbar_ActualPage, folder, "ActualPage");
+  if (currentEdition().setsSaveTexts) setTip(outlets.feederBenchToolbar_FileFormat, folder, "Save");
   fblog::exit("SetToolbarItemTip");
 }
 
 void AppDelegate::addLanguageItemtoMenu(const LanguageFolderRef& folder) {
   fblog::entry("addLanguageItemtoMenu");
   auto submenu = std::make_shared<fb::ui::Menu>(localizedText(folder, "Language"));
-  for (const l10n::LanguageRecord& record : availableLanguage) {
+  for (const l10n::LanguageRecord& record : languages.availableLanguage) {
     fb::ui::MenuItem& item = submenu->addItemWithTitle(
         localizedText(folder, record.displayName), [this](Sender s) { changeLanguage(s); }, "");
     // The untranslated name identifies the choice whatever the title shows.
@@ -83,12 +83,13 @@ void AppDelegate::addLanguageItemtoMenu(const LanguageFolderRef& folder) {
   item->setName("subMenuItemLanguage");
   item->setMnemonic(menuMnemonic(folder, "MnemonicLanguage"));
   // Without an Options menu nothing holds the item, so no outlet may point at it.
-  subMenuItemLanguage = fileMenuLanguage ? item.get() : nullptr;
-  if (fileMenuLanguage) fileMenuLanguage->addItem(item);
+  outlets.subMenuItemLanguage = outlets.fileMenuLanguage ? item.get() : nullptr;
+  if (outlets.fileMenuLanguage) outlets.fileMenuLanguage->addItem(item);
   item->setSubmenu(std::move(submenu));
 
-  std::int32_t position =
-      currentEdition().supportedLanguage ? supportLanguageProfileLanguage : profileLanguage;
+  std::int32_t position = currentEdition().supportedLanguage
+                              ? profile.supportLanguageProfileLanguage
+                              : profile.profileLanguage;
   checkLanguageMenuState(position, fb::ui::kOnState);
   fblog::exit("addLanguageItemtoMenu");
 }
@@ -99,19 +100,19 @@ void AppDelegate::addOtherOptionsItemtoMenu(const LanguageFolderRef& folder) {
   fb::ui::MenuItem& show = submenu->addItemWithTitle(
       localizedText(folder, "ShowInFinder"), [this](Sender s) { showInFinder(s); }, "");
   show.setRepresentedObject(std::string("ShowInFinder"));
-  show.setState(profileShowInFinder != 0 ? fb::ui::kOnState : fb::ui::kOffState);
+  show.setState(profile.profileShowInFinder != 0 ? fb::ui::kOnState : fb::ui::kOffState);
   show.setMnemonic(menuMnemonic(folder, "MnemonicShowInFinder"));
   fb::ui::MenuItem& searchable = submenu->addItemWithTitle(
       localizedText(folder, "SearchablePDF"), [this](Sender s) { searchablePDF(s); }, "");
   searchable.setRepresentedObject(std::string("SearchablePDF"));
-  searchable.setState(profileSearchablePDF != 0 ? fb::ui::kOnState : fb::ui::kOffState);
+  searchable.setState(profile.profileSearchablePDF != 0 ? fb::ui::kOnState : fb::ui::kOffState);
   searchable.setMnemonic(menuMnemonic(folder, "MnemonicSearchablePDF"));
 
   auto item = std::make_shared<fb::ui::MenuItem>(localizedText(folder, "Others"), nullptr, "");
   item->setName("subMenuItemFileOption");
   item->setMnemonic(menuMnemonic(folder, "MnemonicOthers"));
-  subMenuItemFileOption = fileMenuLanguage ? item.get() : nullptr;
-  if (fileMenuLanguage) fileMenuLanguage->addItem(item);
+  outlets.subMenuItemFileOption = outlets.fileMenuLanguage ? item.get() : nullptr;
+  if (outlets.fileMenuLanguage) outlets.fileMenuLanguage->addItem(item);
   item->setSubmenu(std::move(submenu));
   fblog::exit("addOtherOptionsItemtoMenu");
 }
@@ -122,33 +123,34 @@ void AppDelegate::initialApplicationUserInterface() {
   // edition does not offer is shown as English; the numbers follow, so that the menu's check
   // mark names the language shown and the profile and the source are given what is shown.
   const l10n::SupportedList list = currentEdition().supportedLanguage;
-  const std::int32_t offered = l10n::offeredLanguage(list, profileLanguage);
-  if (offered != profileLanguage) {
+  const std::int32_t offered = l10n::offeredLanguage(list, profile.profileLanguage);
+  if (offered != profile.profileLanguage) {
     fblog::intValueStatus("initialApplicationUserInterface", "language not offered",
-                          profileLanguage);
-    profileLanguage = offered;
-    currentLanguage = offered;
+                          profile.profileLanguage);
+    profile.profileLanguage = offered;
+    languages.currentLanguage = offered;
   }
   if (list)
-    supportLanguageProfileLanguage =
-        l10n::positionInList(list, profileLanguage, supportLanguageProfileLanguage);
+    profile.supportLanguageProfileLanguage =
+        l10n::positionInList(list, profile.profileLanguage, profile.supportLanguageProfileLanguage);
   LanguageFolderRef folder = l10n::loadLanguageFolder(
-      l10n::languageFolderPath(paths().resourcesFolder(), profileLanguage));
+      l10n::languageFolderPath(paths().resourcesFolder(), profile.profileLanguage));
   if (folder) {
     gAlertLangBundle = folder;
-    mlangBundle = folder;
+    languages.mlangBundle = folder;
   }
-  if (fileMenuLanguage) fileMenuLanguage->removeAllItems();
-  subMenuItemLanguage = nullptr;
-  subMenuItemFileOption = nullptr;
+  if (outlets.fileMenuLanguage) outlets.fileMenuLanguage->removeAllItems();
+  outlets.subMenuItemLanguage = nullptr;
+  outlets.subMenuItemFileOption = nullptr;
   addLanguageItemtoMenu(folder);
   addOtherOptionsItemtoMenu(folder);
   SetToolbarItemAndMenuUI(folder);
   SetToolbarItemTip(folder);
 
-  for (std::int32_t i = 0; i < availableCount; ++i) checkLanguageMenuState(i, fb::ui::kOffState);
-  checkLanguageMenuState(
-      currentEdition().supportedLanguage ? supportLanguageProfileLanguage : profileLanguage,
-      fb::ui::kOnState);
+  for (std::int32_t i = 0; i < languages.availableCount; ++i)
+    checkLanguageMenuState(i, fb::ui::kOffState);
+  checkLanguageMenuState(currentEdition().supportedLanguage ? profile.supportLanguageProfileLanguage
+                                                            : profile.profileLanguage,
+                         fb::ui::kOnState);
   fblog::exit("initialApplicationUserInterface");
 }

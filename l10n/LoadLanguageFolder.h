@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/Globals.h"
+#include "l10n/LanguageFolderRef.h"
 
 namespace l10n {
 

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "log/LogMessage.h"
+#include "product/Paths.h"
 
 // The collaborators of the log that tests replace: the wait of the busy flag and the clock.
 struct ZvOutputLogHooks {
@@ -29,12 +30,12 @@ struct ZvOutputLogHooks {
 
 class ZvOutputLog {
  public:
-  static constexpr const char* kDefaultConfigPath = "/tmp/DrvLog/Debug.conf";
   static constexpr const char* kLogFileName = "ZelvoraFeederBenchLog.txt";
   static constexpr int kBusyWaitSteps = 20;
   static constexpr std::chrono::milliseconds kBusyWaitStep{10};
 
-  explicit ZvOutputLog(std::string configPath = kDefaultConfigPath, ZvOutputLogHooks hooks = {});
+  // The configuration is the fixed one of Paths unless a caller names another.
+  explicit ZvOutputLog(std::string configPath = Paths().debugConfig, ZvOutputLogHooks hooks = {});
   ~ZvOutputLog();
   ZvOutputLog(const ZvOutputLog&) = delete;
   ZvOutputLog& operator=(const ZvOutputLog&) = delete;

@@ -10,7 +10,7 @@
 #include "ocr/PageImage.h"
 #include "ocr/RecognitionLanguage.h"
 #include "ocr/RecognitionQueue.h"
-#include "output/AppOutputServices.h"
+#include "output/AppDelegate+OutputServices.h"
 #include "output/FileWrite.h"
 #include "output/MetadataRewrite.h"
 #include "output/PdfAssembly.h"
@@ -33,10 +33,11 @@ fb::ui::MenuItem* searchableItem(fb::ui::MenuItem* others) {
 
 void AppDelegate::searchablePDF(Sender) {
   fblog::entry("searchablePDF");
-  fb::ui::MenuItem* item = searchableItem(subMenuItemFileOption);
-  profileSearchablePDF = profileSearchablePDF != 0 ? 0 : 1;
-  if (item) item->setState(profileSearchablePDF != 0 ? fb::ui::kOnState : fb::ui::kOffState);
-  fblog::intValue("profileSearchablePDF", profileSearchablePDF);
+  fb::ui::MenuItem* item = searchableItem(outlets.subMenuItemFileOption);
+  profile.profileSearchablePDF = profile.profileSearchablePDF != 0 ? 0 : 1;
+  if (item)
+    item->setState(profile.profileSearchablePDF != 0 ? fb::ui::kOnState : fb::ui::kOffState);
+  fblog::intValue("profileSearchablePDF", profile.profileSearchablePDF);
   fblog::exit("searchablePDF");
 }
 
@@ -65,7 +66,7 @@ void AppDelegate::recognisePageText(const fb::image::Bitmap& page, double dpi,
         [this] { presenter().recognitionProgress(static_cast<int>(pagesBeingRecognised())); });
   }
   textRecognition_->submit(std::move(*image),
-                           std::string(ocr::recognitionLanguageFor(profileLanguage)),
+                           std::string(ocr::recognitionLanguageFor(profile.profileLanguage)),
                            std::move(joined));
   fblog::intValue("pagesBeingRecognised", static_cast<std::int64_t>(pagesBeingRecognised()));
   presenter().recognitionProgress(static_cast<int>(pagesBeingRecognised()));
@@ -78,7 +79,7 @@ void AppDelegate::recogniseOnePagePdf(const fb::image::Bitmap& page, double dpi,
   auto jpeg = fb::file::readFileBytes(jpegFile, fb::file::kNoReadLimit);
   if (!jpeg) return;
   recognisePageText(page, dpi,
-                    [this, pdfPath, model = scannerName,
+                    [this, pdfPath, model = profile.scannerName,
                      bytes = std::make_shared<std::vector<std::uint8_t>>(std::move(*jpeg))](
                         std::optional<fb::pdf::TextLayer> layer) {
                       if (!layer || layer->words.empty()) return;
@@ -97,7 +98,7 @@ void AppDelegate::recogniseMultiPagePdfPage(const fb::image::Bitmap& page, doubl
                                             const std::string& jpegFile) {
   const std::string name = jpegFile.substr(jpegFile.find_last_of('/') + 1);
   recognisePageText(page, dpi, [this, name](std::optional<fb::pdf::TextLayer> layer) {
-    if (layer && !layer->words.empty()) batchTextLayers[name] = std::move(*layer);
+    if (layer && !layer->words.empty()) output.batchTextLayers[name] = std::move(*layer);
   });
 }
 

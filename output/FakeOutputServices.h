@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/Paths.h"
 #include "output/OutputServices.h"
+#include "product/Paths.h"
 
 namespace fbtest {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/Paths.h"
+#include "product/Paths.h"
 
 class OutputServices {
  public:

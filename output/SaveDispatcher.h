@@ -1,6 +1,6 @@
 #pragma once
-// The save dispatcher (AppDelegate::saveXferDatatoMedia in SaveDispatcher.cpp): every page of
-// a batch is written in the chosen format under the next free numbered name, or, in preview
+// The save dispatcher (AppDelegate::saveXferDatatoMedia in AppDelegate+SaveDispatcher.cpp): every
+// page of a batch is written in the chosen format under the next free numbered name, or, in preview
 // mode, into the preview page of the scratch folder. This header holds its pure parts: the
 // numbered names and the choice of the next free one.
 //

@@ -9,29 +9,32 @@
 void AppDelegate::splitSaveFolderAtScanStart() {
   fblog::entry("splitSaveFolderAtScanStart");
   // The field keeps what the user typed; the pages go to its absolute reading.
-  const std::string text = savefolder::absoluteSaveFolderText(profileFolderName, fb::homeFolder());
+  const std::string text =
+      savefolder::absoluteSaveFolderText(profile.profileFolderName, fb::homeFolder());
   savefolder::Split split = savefolder::splitAtScanStart(text);
   if (split.namesFolder) savefolder::createSaveFolder(text);
-  saveImageName = split.saveImageName;
-  createFolerprofileFolderName = split.createFolerprofileFolderName;
-  fblog::textValue("saveImageName", saveImageName);
-  fblog::textValue("createFolerprofileFolderName", createFolerprofileFolderName);
+  output.saveImageName = split.saveImageName;
+  output.createFolerprofileFolderName = split.createFolerprofileFolderName;
+  fblog::textValue("saveImageName", output.saveImageName);
+  fblog::textValue("createFolerprofileFolderName", output.createFolerprofileFolderName);
   fblog::exit("splitSaveFolderAtScanStart");
 }
 
 void AppDelegate::refreshSaveImageName() {
   fblog::entry("refreshSaveImageName");
-  profileFolderName = currentSaveFolder ? currentSaveFolder->stringValue() : "";
-  saveImageName = savefolder::baseNameForFolderChoice(profileFolderName);
-  fblog::textValue("saveImageName", saveImageName);
+  profile.profileFolderName =
+      outlets.currentSaveFolder ? outlets.currentSaveFolder->stringValue() : "";
+  output.saveImageName = savefolder::baseNameForFolderChoice(profile.profileFolderName);
+  fblog::textValue("saveImageName", output.saveImageName);
   fblog::exit("refreshSaveImageName");
 }
 
 void AppDelegate::joinChosenSaveFolder(const std::string& folder) {
   fblog::entry("joinChosenSaveFolder");
-  profileFolderName = savefolder::joinAfterFolderChoice(folder, saveImageName);
-  if (currentSaveFolder) currentSaveFolder->setStringValue(profileFolderName);
-  fblog::textValue("profileFolderName", profileFolderName);
+  profile.profileFolderName = savefolder::joinAfterFolderChoice(folder, output.saveImageName);
+  if (outlets.currentSaveFolder)
+    outlets.currentSaveFolder->setStringValue(profile.profileFolderName);
+  fblog::textValue("profileFolderName", profile.profileFolderName);
   fblog::exit("joinChosenSaveFolder");
 }
 

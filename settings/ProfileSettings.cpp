@@ -149,7 +149,7 @@ void readUISetting(const ProfileFile& file, const std::string& key, ProfileState
   state.dictCurrentFolder = *entry;
 
   // A "SavePath" that is not text names no folder.
-  state.profileFolderName = fb::plist::stringFor(*entry, kSavePath);
+  state.profileFolderName = fb::plist::stringFor(*entry, kSavePath).value_or("");
   if (auto format = int32For(*entry, kFileFormat))
     state.profileFileformatSelect = fileFormatFromProfile(*format);
   if (auto language = int32For(*entry, kLanguage)) applyLanguage(*language, state, edition);
@@ -164,7 +164,7 @@ Dictionary profileForSave(Dictionary existing, const std::string& key, const Pro
 
   Dictionary entry;
   if (const Dictionary* old = fb::plist::dictionaryFor(existing, key)) entry = *old;
-  entry[kSavePath] = Value(state.profileFolderName.value_or(""));
+  entry[kSavePath] = Value(state.profileFolderName);
   entry[kFileFormat] = Value(state.profileFileformatSelect);
   entry[kLanguage] = Value(state.profileLanguage);
   entry[kShowInFinder] = Value(state.profileShowInFinder);

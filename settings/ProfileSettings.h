@@ -6,8 +6,8 @@
 // termination; a write first loads the file and replaces only its own keys, so unknown keys and
 // other entries survive.
 //
-// The operations work on ProfileState, a plain copy of the application object's settings
-// fields, so that they can be tested without it.
+// The operations work on ProfileState, the application object's settings (its `profile`), so
+// that they can be tested without it.
 
 #include <cstdint>
 #include <functional>
@@ -50,7 +50,8 @@ std::string entryKey(const std::string& user, const std::string& model);
 
 struct ProfileState {
   std::string scannerName;
-  std::optional<std::string> profileFolderName;  // nullopt: no "SavePath" was found
+  // The save-folder text; "" when no "SavePath" was found (start-up then supplies the default).
+  std::string profileFolderName;
   std::int32_t profileFileformatSelect = 0;
   std::int32_t profileLanguage = 0;
   std::int32_t supportLanguageProfileLanguage = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // The buffered memory transfer of a Scan batch (AppDelegate::completeMemoryXfer in
-// MemoryTransfer.cpp) and its pure parts: the layout of a page from its TW_IMAGEINFO, the
-// free-memory guard of the receive buffer, and the copy of one strip into the page bitmap.
+// AppDelegate+MemoryTransfer.cpp) and its pure parts: the layout of a page from its TW_IMAGEINFO,
+// the free-memory guard of the receive buffer, and the copy of one strip into the page bitmap.
 //
 // Every size of a page is computed in 64 bits and checked: a description whose sizes do not
 // fit (or are not positive) gives no receive buffer, so the page takes the low-memory path

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/EditionTable.h"
 #include "platform/ui/TableView.h"
+#include "product/EditionTable.h"
 #include "twain/DataSourceCatalogue.h"
 
 class AppDelegate;

@@ -29,111 +29,115 @@ fb::graphics::Rect topLeftCorner(const fb::graphics::Rect& frame) {
 }  // namespace
 
 void AppDelegate::previewSetFitorAcutalImage(std::int32_t mode) {
-  if (mImageView) mImageView->setFitorAcutalImage(mode);
+  if (outlets.mImageView) outlets.mImageView->setFitorAcutalImage(mode);
 }
 
 void AppDelegate::showFitlSizeImage(std::int32_t row) {
-  if (row < 0 || static_cast<std::size_t>(row) >= cellInfos.size() || !previewView) return;
+  if (row < 0 || static_cast<std::size_t>(row) >= pageList.cellInfos.size() || !outlets.previewView)
+    return;
   fblog::entry("showFitlSizeImage");
-  if (showImageScrollView) {
-    showImageScrollView->setHasVerticalScroller(false);
-    showImageScrollView->setHasHorizontalScroller(false);
+  if (outlets.showImageScrollView) {
+    outlets.showImageScrollView->setHasVerticalScroller(false);
+    outlets.showImageScrollView->setHasHorizontalScroller(false);
   }
-  previewView->setFrame(orgRect);
+  outlets.previewView->setFrame(display.orgRect);
   logRect("FitlSizeImage.x", "FitlSizeImage.y", "FitlSizeImage.height", "FitlSizeImage.width",
-          orgRect);
-  const CellInfo& record = *cellInfos[row];
-  if ((mNeedSetImage || mMenuFileSave == 0) && mImageView)
-    mImageView->setImagePath(record.imageFullPath(), record.imageIndex());
-  mNeedSetImage = false;
-  previewView->scrollRectToVisible(topLeftCorner(previewView->frame()));
+          display.orgRect);
+  const CellInfo& record = *pageList.cellInfos[row];
+  if ((display.mNeedSetImage || output.mMenuFileSave == 0) && outlets.mImageView)
+    outlets.mImageView->setImagePath(record.imageFullPath(), record.imageIndex());
+  display.mNeedSetImage = false;
+  outlets.previewView->scrollRectToVisible(topLeftCorner(outlets.previewView->frame()));
   // The page may be the same and the frame too while the mode changed: draw again.
-  previewView->setNeedsDisplay(true);
+  outlets.previewView->setNeedsDisplay(true);
   fblog::exit("showFitlSizeImage");
 }
 
 void AppDelegate::showActualSizeImage(std::int32_t row) {
-  if (row < 0 || static_cast<std::size_t>(row) >= cellInfos.size() || !previewView) return;
+  if (row < 0 || static_cast<std::size_t>(row) >= pageList.cellInfos.size() || !outlets.previewView)
+    return;
   fblog::entry("showActualSizeImage");
-  if (showImageScrollView) {
-    showImageScrollView->setHasVerticalScroller(false);
-    showImageScrollView->setHasHorizontalScroller(false);
+  if (outlets.showImageScrollView) {
+    outlets.showImageScrollView->setHasVerticalScroller(false);
+    outlets.showImageScrollView->setHasHorizontalScroller(false);
   }
   logRect("ActualSizeImage.x", "ActualSizeImage.y", "ActualSizeImage.height",
-          "ActualSizeImage.width", orgRect);
-  const CellInfo& record = *cellInfos[row];
-  if ((mNeedSetImage || mMenuFileSave == 0) && mImageView)
-    mImageView->setImagePath(record.imageFullPath(), record.imageIndex());
+          "ActualSizeImage.width", display.orgRect);
+  const CellInfo& record = *pageList.cellInfos[row];
+  if ((display.mNeedSetImage || output.mMenuFileSave == 0) && outlets.mImageView)
+    outlets.mImageView->setImagePath(record.imageFullPath(), record.imageIndex());
 
   const PixelSize largest = largestPagePixelSize(record.imageFullPath());
-  fb::graphics::Rect frame = showImageScrollView ? showImageScrollView->frame() : orgRect;
+  fb::graphics::Rect frame =
+      outlets.showImageScrollView ? outlets.showImageScrollView->frame() : display.orgRect;
   if (static_cast<double>(largest.height) > frame.height()) {
     frame.size.height = static_cast<double>(largest.height) + kActualExtraHeight;
-    if (showImageScrollView) showImageScrollView->setHasVerticalScroller(true);
+    if (outlets.showImageScrollView) outlets.showImageScrollView->setHasVerticalScroller(true);
   }
   if (static_cast<double>(largest.width) > frame.width()) {
     frame.size.width = static_cast<double>(largest.width) + kActualExtraWidth;
-    if (showImageScrollView) showImageScrollView->setHasHorizontalScroller(true);
+    if (outlets.showImageScrollView) outlets.showImageScrollView->setHasHorizontalScroller(true);
   }
-  previewView->setFrame(frame);
-  previewView->scrollRectToVisible(topLeftCorner(frame));
-  previewView->setNeedsDisplay(true);
-  mNeedSetImage = false;
+  outlets.previewView->setFrame(frame);
+  outlets.previewView->scrollRectToVisible(topLeftCorner(frame));
+  outlets.previewView->setNeedsDisplay(true);
+  display.mNeedSetImage = false;
   fblog::exit("showActualSizeImage");
 }
 
 bool AppDelegate::prepareModeSwitch() {
-  if (mMenuFileSave != 1) return true;
-  if (_selectedRaw < 0 && !nonFileSaveImageInTempFolder) return false;
-  if (changeThumbnailSelect && nonFileSaveImageInTempFolder) {
+  if (output.mMenuFileSave != 1) return true;
+  if (pageList._selectedRaw < 0 && !pageList.nonFileSaveImageInTempFolder) return false;
+  if (display.changeThumbnailSelect && pageList.nonFileSaveImageInTempFolder) {
     dropPreviewPage();
     GetImageFromImageFolder();
-    if (_tableViewMain) _tableViewMain->reloadData();
+    if (outlets._tableViewMain) outlets._tableViewMain->reloadData();
   }
   return true;
 }
 
 std::int32_t AppDelegate::rowForModeSwitch() {
-  if (mMenuFileSave != 1 || nonFileSaveImageInTempFolder) {
-    const auto last = static_cast<std::int32_t>(cellInfos.size()) - 1;
+  if (output.mMenuFileSave != 1 || pageList.nonFileSaveImageInTempFolder) {
+    const auto last = static_cast<std::int32_t>(pageList.cellInfos.size()) - 1;
     fblog::intValue("[cellInfos count]-1", last);
     return last;
   }
-  fblog::intValue("_selectedRaw", _selectedRaw);
-  return _selectedRaw;
+  fblog::intValue("_selectedRaw", pageList._selectedRaw);
+  return pageList._selectedRaw;
 }
 
 void AppDelegate::toolBarItemFitPage(Sender) {
-  if (_fitOrAcutalImage == viewtransforms::kModeFit) return;
+  if (pageList._fitOrAcutalImage == viewtransforms::kModeFit) return;
   fblog::entry("toolBarItemFitPage");
   if (prepareModeSwitch()) {
-    if (previewView) previewView->setFrame(orgRect);
+    if (outlets.previewView) outlets.previewView->setFrame(display.orgRect);
     previewSetFitorAcutalImage(viewtransforms::kModeFit);
-    _fitOrAcutalImage = viewtransforms::kModeFit;
-    mNeedSetImage = false;
+    pageList._fitOrAcutalImage = viewtransforms::kModeFit;
+    display.mNeedSetImage = false;
     showFitlSizeImage(rowForModeSwitch());
   }
   fblog::exit("toolBarItemFitPage");
 }
 
 void AppDelegate::toolBarItemActualPage(Sender) {
-  if (_fitOrAcutalImage == viewtransforms::kModeActual) return;
+  if (pageList._fitOrAcutalImage == viewtransforms::kModeActual) return;
   fblog::entry("toolBarItemActualPage");
   if (prepareModeSwitch()) {
     previewSetFitorAcutalImage(viewtransforms::kModeActual);
-    _fitOrAcutalImage = viewtransforms::kModeActual;
+    pageList._fitOrAcutalImage = viewtransforms::kModeActual;
     showActualSizeImage(rowForModeSwitch());
-    mNeedSetImage = false;
+    display.mNeedSetImage = false;
   }
   fblog::exit("toolBarItemActualPage");
 }
 
 bool AppDelegate::splitView_shouldHideDividerAtIndex(fb::ui::SplitView&, int index) {
-  if (mMenuFileSave == 1) return false;
+  if (output.mMenuFileSave == 1) return false;
   fblog::intValue("shouldHideDividerAtIndex", index);
   return true;
 }
 
 void AppDelegate::splitViewDidResizeSubviews(fb::ui::SplitView&) {
-  if (_fitOrAcutalImage == viewtransforms::kModeActual) showActualSizeImage(_selectedRaw);
+  if (pageList._fitOrAcutalImage == viewtransforms::kModeActual)
+    showActualSizeImage(pageList._selectedRaw);
 }

@@ -27,12 +27,8 @@ class AppLoaderServices final : public PageListLoaderServices {
 };
 
 PageListState pageListState(AppDelegate& app) {
-  return PageListState{app.imageFilePath,
-                       app.cellInfos,
-                       iNextImage,
-                       gHighResolutionPage,
-                       gHighResolutionPageCount,
-                       gNoDisplayAlertState,
+  return PageListState{app.pageList.imageFilePath, app.pageList.cellInfos,   iNextImage,
+                       gHighResolutionPage,        gHighResolutionPageCount, gNoDisplayAlertState,
                        &app.paths().previewPage};
 }
 
@@ -45,38 +41,39 @@ void AppDelegate::GetImageFromImageFolder() {
 }
 
 bool AppDelegate::previewPageListed() const {
-  return ::previewPageListed(imageFilePath, cellInfos, paths().previewPage);
+  return ::previewPageListed(pageList.imageFilePath, pageList.cellInfos, paths().previewPage);
 }
 
 void AppDelegate::dropPreviewPage() {
-  nonFileSaveImageInTempFolder = false;
+  pageList.nonFileSaveImageInTempFolder = false;
   PageListState state = pageListState(*this);
   ::dropPreviewPage(state);
 }
 
 int AppDelegate::numberOfRowsInTableView(fb::ui::TableView& table) {
-  if (&table == _tableViewSelectSource || &table == _tableViewTWAIN)
+  if (&table == outlets._tableViewSelectSource || &table == outlets._tableViewTWAIN)
     return SourceChooserTables(*this).numberOfRowsInTableView(table);
   fblog::intValue("numberOfRowsInTableView -_tableViewMAIN count",
-                  static_cast<std::int64_t>(cellInfos.size()));
-  return pageListRowCount(cellInfos.size(), mMenuFileSave, nonFileSaveImageInTempFolder);
+                  static_cast<std::int64_t>(pageList.cellInfos.size()));
+  return pageListRowCount(pageList.cellInfos.size(), output.mMenuFileSave,
+                          pageList.nonFileSaveImageInTempFolder);
 }
 
 std::any AppDelegate::objectValueForTableColumn(fb::ui::TableView& table,
                                                 fb::ui::TableColumn* column, int row) {
-  if (&table == _tableViewSelectSource || &table == _tableViewTWAIN)
+  if (&table == outlets._tableViewSelectSource || &table == outlets._tableViewTWAIN)
     return SourceChooserTables(*this).objectValueForTableColumn(table, column, row);
-  if (row < 0 || static_cast<std::size_t>(row) >= cellInfos.size()) return {};
-  return cellInfos[row];
+  if (row < 0 || static_cast<std::size_t>(row) >= pageList.cellInfos.size()) return {};
+  return pageList.cellInfos[row];
 }
 
 void AppDelegate::willDisplayCell(fb::ui::TableView& table, fb::ui::Cell& cell,
                                   fb::ui::TableColumn*, int row) {
-  if (&table != _tableViewMain) return;
-  if (row < 0 || static_cast<std::size_t>(row) >= cellInfos.size()) return;
+  if (&table != outlets._tableViewMain) return;
+  if (row < 0 || static_cast<std::size_t>(row) >= pageList.cellInfos.size()) return;
   auto* pageCell = dynamic_cast<CustomCell*>(&cell);
   if (!pageCell) return;
-  const CellInfo& record = *cellInfos[row];
+  const CellInfo& record = *pageList.cellInfos[row];
   pageCell->setImage(record.image());
   pageCell->setTitle(record.title());
   pageCell->setSubtitle(record.subtitle());
@@ -85,18 +82,18 @@ void AppDelegate::willDisplayCell(fb::ui::TableView& table, fb::ui::Cell& cell,
 }
 
 void AppDelegate::tableViewSelectionDidChange(fb::ui::TableView& table) {
-  if (&table == _tableViewSelectSource || &table == _tableViewTWAIN) {
+  if (&table == outlets._tableViewSelectSource || &table == outlets._tableViewTWAIN) {
     SourceChooserTables(*this).tableViewSelectionDidChange(table);
     return;
   }
   const int row = table.selectedRow();
   if (row == -1) return;
-  mNeedSetImage = true;
-  if (mImageView) mImageView->setRelaseCGImageRef(1);
-  if (_fitOrAcutalImage == 1)
+  display.mNeedSetImage = true;
+  if (outlets.mImageView) outlets.mImageView->setRelaseCGImageRef(1);
+  if (pageList._fitOrAcutalImage == 1)
     showFitlSizeImage(row);
   else
     showActualSizeImage(row);
-  _selectedRaw = row;
-  changeThumbnailSelect = true;
+  pageList._selectedRaw = row;
+  display.changeThumbnailSelect = true;
 }

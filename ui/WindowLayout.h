@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/EditionTable.h"
+#include "product/EditionTable.h"
 
 namespace windowlayout {
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "app/AppDelegate.h"
+#include "app/MainWindowClasses.h"
 #include "platform/foundation/Bundle.h"
-#include "ui/MainWindowClasses.h"
 
 std::optional<std::string> runningBundlePath(std::string* error) {
   std::optional<std::string> executable = fb::runningExecutablePath();

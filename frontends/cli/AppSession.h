@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "app/Paths.h"
 #include "platform/runloop/RunLoop.h"
 #include "platform/ui/Presenter.h"
+#include "product/Paths.h"
 
 class AppDelegate;
 

@@ -3,9 +3,9 @@
 #include <charconv>
 #include <set>
 
-#include "app/BuildEdition.h"
-#include "app/EditionTable.h"
 #include "l10n/LanguageCatalogue.h"
+#include "product/BuildEdition.h"
+#include "product/EditionTable.h"
 
 #ifndef FEEDERBENCH_VERSION
 #error "FEEDERBENCH_VERSION is set by the build"

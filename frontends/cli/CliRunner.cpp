@@ -27,8 +27,9 @@ void escapeInvalidText(nlohmann::json& value) {
 
 // The item of the Options > Others submenu that carries `tag`.
 fb::ui::MenuItem* otherOptionItem(const AppDelegate& app, const std::string& tag) {
-  if (!app.subMenuItemFileOption || !app.subMenuItemFileOption->submenu()) return nullptr;
-  const fb::ui::Menu& others = *app.subMenuItemFileOption->submenu();
+  if (!app.outlets.subMenuItemFileOption || !app.outlets.subMenuItemFileOption->submenu())
+    return nullptr;
+  const fb::ui::Menu& others = *app.outlets.subMenuItemFileOption->submenu();
   for (const auto& item : others.items()) {
     const auto* carried = std::any_cast<std::string>(&item->representedObject());
     if (carried && *carried == tag) return item.get();
@@ -39,8 +40,8 @@ fb::ui::MenuItem* otherOptionItem(const AppDelegate& app, const std::string& tag
 // The item that switches the show-in-folder option.
 fb::ui::MenuItem* showInFinderItem(const AppDelegate& app) {
   if (fb::ui::MenuItem* item = otherOptionItem(app, "ShowInFinder")) return item;
-  return app.subMenuItemFileOption && app.subMenuItemFileOption->submenu()
-             ? app.subMenuItemFileOption->submenu()->itemAtIndex(0)
+  return app.outlets.subMenuItemFileOption && app.outlets.subMenuItemFileOption->submenu()
+             ? app.outlets.subMenuItemFileOption->submenu()->itemAtIndex(0)
              : nullptr;
 }
 
@@ -53,37 +54,38 @@ class Performer {
   void perform(const CliAction& a) {
     const std::string& w = a.word;
     if (w == "scan") {
-      press(app_.feederBenchToolbar_Scan);
+      press(app_.outlets.feederBenchToolbar_Scan);
     } else if (w == "setup") {
-      press(app_.feederBenchToolbar_Setup);
+      press(app_.outlets.feederBenchToolbar_Setup);
     } else if (w == "format") {
-      if (app_.feederBenchToolbar_FileFormatsCombox &&
-          app_.feederBenchToolbar_FileFormatsCombox->isEnabled()) {
-        app_.feederBenchToolbar_FileFormatsCombox->userSelect(static_cast<int>(a.number));
+      if (app_.outlets.feederBenchToolbar_FileFormatsCombox &&
+          app_.outlets.feederBenchToolbar_FileFormatsCombox->isEnabled()) {
+        app_.outlets.feederBenchToolbar_FileFormatsCombox->userSelect(static_cast<int>(a.number));
       } else {
         refused(a, "the format list is disabled");
       }
     } else if (w == "folder") {
-      if (app_.currentSaveFolder) app_.currentSaveFolder->userType(a.text);
+      if (app_.outlets.currentSaveFolder) app_.outlets.currentSaveFolder->userType(a.text);
     } else if (w == "choose-folder") {
       presenter_.queueOpenPanelAnswer(std::vector<std::string>{a.text});
-      press(app_.feederBenchToolbar_OpenDlg);
+      press(app_.outlets.feederBenchToolbar_OpenDlg);
     } else if (w == "save") {
       // Editions that take File > Save out of the menu keep the toggle button.
-      if (app_.fileSave && app_.fileSave->menu()) {
-        app_.fileSave->activate();
+      if (app_.outlets.fileSave && app_.outlets.fileSave->menu()) {
+        app_.outlets.fileSave->activate();
       } else {
-        press(app_.feederBenchToolbar_FileFormat);
+        press(app_.outlets.feederBenchToolbar_FileFormat);
       }
     } else if (w == "fit") {
-      press(app_.feederBenchToolbar_FitPage);
+      press(app_.outlets.feederBenchToolbar_FitPage);
     } else if (w == "actual") {
-      press(app_.feederBenchToolbar_ActualPage);
+      press(app_.outlets.feederBenchToolbar_ActualPage);
     } else if (w == "select") {
-      if (app_._tableViewMain) app_._tableViewMain->userSelectRow(static_cast<int>(a.number));
+      if (app_.outlets._tableViewMain)
+        app_.outlets._tableViewMain->userSelectRow(static_cast<int>(a.number));
     } else if (w == "language") {
       fb::ui::Menu* languages =
-          app_.subMenuItemLanguage ? app_.subMenuItemLanguage->submenu() : nullptr;
+          app_.outlets.subMenuItemLanguage ? app_.outlets.subMenuItemLanguage->submenu() : nullptr;
       fb::ui::MenuItem* item = languages ? languages->itemWithTitle(a.text) : nullptr;
       // The untranslated name identifies the item whatever its title shows.
       if (!item && languages) {
@@ -108,7 +110,7 @@ class Performer {
         item->activate();
       }
     } else if (w == "about") {
-      if (app_.systemAbout) app_.systemAbout->activate();
+      if (app_.outlets.systemAbout) app_.outlets.systemAbout->activate();
     } else if (w == "state") {
       nlohmann::json state = uiState(app_);
       // What the headless presenter was asked to show, which a window shows by itself.
@@ -121,9 +123,9 @@ class Performer {
       escapeInvalidText(state);
       out_ << state.dump() << '\n' << std::flush;
     } else if (w == "close") {
-      if (app_.feederBenchWindow) app_.feederBenchWindow->performClose();
+      if (app_.outlets.feederBenchWindow) app_.outlets.feederBenchWindow->performClose();
     } else if (w == "quit") {
-      if (app_.fileQuit) app_.fileQuit->activate();
+      if (app_.outlets.fileQuit) app_.outlets.fileQuit->activate();
     }
   }
 
@@ -149,7 +151,7 @@ namespace {
 // Ends the run as File > Quit does (the termination step at the latest).
 void quit(AppDelegate& app, fb::HeadlessRunLoop& loop) {
   if (app.isTerminated()) return;
-  if (app.fileQuit) app.fileQuit->activate();
+  if (app.outlets.fileQuit) app.outlets.fileQuit->activate();
   loop.runUntilIdle();
   if (!app.isTerminated()) app.terminate();
 }
@@ -170,13 +172,13 @@ int runCli(const CliCommand& command, const Paths& paths, std::ostream& out, std
   presenter.queueModalAction([&session, &command](fb::ui::Window&) {
     AppDelegate& app = session.app();
     if (command.cancel) {
-      if (app.twainSelectSourceCancel) app.twainSelectSourceCancel->press();
+      if (app.outlets.twainSelectSourceCancel) app.outlets.twainSelectSourceCancel->press();
       return;
     }
-    if (command.chooseRow && app._tableViewSelectSource) {
-      app._tableViewSelectSource->userSelectRow(static_cast<int>(*command.chooseRow));
+    if (command.chooseRow && app.outlets._tableViewSelectSource) {
+      app.outlets._tableViewSelectSource->userSelectRow(static_cast<int>(*command.chooseRow));
     }
-    if (app.twainSelectSourceOK) app.twainSelectSourceOK->press();
+    if (app.outlets.twainSelectSourceOK) app.outlets.twainSelectSourceOK->press();
   });
 
   session.launch();
@@ -196,6 +198,6 @@ int runCli(const CliCommand& command, const Paths& paths, std::ostream& out, std
   if (int signo = fb::endingSignalReceived()) return 128 + signo;
   if (noScanner) return kCliNoScanner;
   if (pagesNotSaved) return kCliPagesNotSaved;
-  if (app.mPagesCancelledAtSource > 0) return kCliCancelledAtSource;
+  if (app.output.mPagesCancelledAtSource > 0) return kCliCancelledAtSource;
   return kCliSuccess;
 }

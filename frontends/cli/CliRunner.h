@@ -7,8 +7,8 @@
 
 #include <iosfwd>
 
-#include "app/Paths.h"
 #include "frontends/cli/CliCommand.h"
+#include "product/Paths.h"
 
 // Returns the exit status: 0 when the program ended normally.
 int runCli(const CliCommand& command, const Paths& paths, std::ostream& out, std::ostream& err);

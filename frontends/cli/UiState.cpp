@@ -100,34 +100,35 @@ void put(json& outlets, const char* name, T* object) {
 
 json fields(const AppDelegate& a) {
   json f;
-  f["profileFileformatSelect"] = a.profileFileformatSelect;
-  f["profileLanguage"] = a.profileLanguage;
-  f["profileShowInFinder"] = a.profileShowInFinder;
-  f["profileSearchablePDF"] = a.profileSearchablePDF;
-  f["profileFolderName"] = a.profileFolderName;
-  f["scannerName"] = a.scannerName;
-  f["currentPage"] = a.currentPage;
-  f["currentMultiPage"] = a.currentMultiPage;
-  f["mMenuFileSave"] = a.mMenuFileSave;
-  f["mScanSetup"] = a.mScanSetup;
-  f["mNativeTransfer"] = a.mNativeTransfer;
-  f["_selectedRaw"] = a._selectedRaw;
-  f["_fitOrAcutalImage"] = a._fitOrAcutalImage;
-  f["_FloppySwitchON"] = a._FloppySwitchON;
-  f["nonFileSaveImageInTempFolder"] = a.nonFileSaveImageInTempFolder;
-  f["saveImageName"] = a.saveImageName;
-  f["createFolerprofileFolderName"] = a.createFolerprofileFolderName;
-  f["imageFilePath"] = a.imageFilePath;
-  f["currentLanguage"] = a.currentLanguage;
-  f["supportLanguageProfileLanguage"] = a.supportLanguageProfileLanguage;
-  f["SelectSourceCount"] = a.SelectSourceCount;
-  f["mSourceDSSelect"] = a.mSourceDSSelect;
-  f["currentProductName"] = a.currentProductName ? json(*a.currentProductName) : json(nullptr);
-  f["changeThumbnailSelect"] = a.changeThumbnailSelect;
-  f["firstFitImage"] = a.firstFitImage;
-  f["mNeedSetImage"] = a.mNeedSetImage;
-  f["orgRect"] = rect(a.orgRect);
-  f["saveRect"] = rect(a.saveRect);
+  f["profileFileformatSelect"] = a.profile.profileFileformatSelect;
+  f["profileLanguage"] = a.profile.profileLanguage;
+  f["profileShowInFinder"] = a.profile.profileShowInFinder;
+  f["profileSearchablePDF"] = a.profile.profileSearchablePDF;
+  f["profileFolderName"] = a.profile.profileFolderName;
+  f["scannerName"] = a.profile.scannerName;
+  f["currentPage"] = a.output.currentPage;
+  f["currentMultiPage"] = a.output.currentMultiPage;
+  f["mMenuFileSave"] = a.output.mMenuFileSave;
+  f["mScanSetup"] = a.output.mScanSetup;
+  f["mNativeTransfer"] = a.output.mNativeTransfer;
+  f["_selectedRaw"] = a.pageList._selectedRaw;
+  f["_fitOrAcutalImage"] = a.pageList._fitOrAcutalImage;
+  f["_FloppySwitchON"] = a.display._FloppySwitchON;
+  f["nonFileSaveImageInTempFolder"] = a.pageList.nonFileSaveImageInTempFolder;
+  f["saveImageName"] = a.output.saveImageName;
+  f["createFolerprofileFolderName"] = a.output.createFolerprofileFolderName;
+  f["imageFilePath"] = a.pageList.imageFilePath;
+  f["currentLanguage"] = a.languages.currentLanguage;
+  f["supportLanguageProfileLanguage"] = a.profile.supportLanguageProfileLanguage;
+  f["SelectSourceCount"] = a.catalogue.SelectSourceCount;
+  f["mSourceDSSelect"] = a.catalogue.mSourceDSSelect;
+  f["currentProductName"] =
+      a.catalogue.currentProductName ? json(*a.catalogue.currentProductName) : json(nullptr);
+  f["changeThumbnailSelect"] = a.display.changeThumbnailSelect;
+  f["firstFitImage"] = a.display.firstFitImage;
+  f["mNeedSetImage"] = a.display.mNeedSetImage;
+  f["orgRect"] = rect(a.display.orgRect);
+  f["saveRect"] = rect(a.display.saveRect);
   return f;
 }
 
@@ -146,49 +147,49 @@ json globals() {
 
 json outlets(const AppDelegate& a) {
   json o = json::object();
-  put(o, "feederBenchWindow", a.feederBenchWindow);
-  put(o, "feederBenchToolbar", a.feederBenchToolbar);
-  put(o, "feederBenchToolbar_Setup", a.feederBenchToolbar_Setup);
-  put(o, "feederBenchToolbar_Scan", a.feederBenchToolbar_Scan);
-  put(o, "feederBenchToolbar_FolderSelect", a.feederBenchToolbar_FolderSelect);
-  put(o, "feederBenchToolbar_OpenDlg", a.feederBenchToolbar_OpenDlg);
-  put(o, "feederBenchToolbar_FitPage", a.feederBenchToolbar_FitPage);
-  put(o, "feederBenchToolbar_ActualPage", a.feederBenchToolbar_ActualPage);
-  put(o, "feederBenchToolbar_FileFormat", a.feederBenchToolbar_FileFormat);
-  put(o, "feederBenchToolbar_FileFormatsCombox", a.feederBenchToolbar_FileFormatsCombox);
-  put(o, "feederBenchToolbar_CurrentForder", a.feederBenchToolbar_CurrentForder);
-  put(o, "currentSaveFolder", a.currentSaveFolder);
-  put(o, "systemAbout", a.systemAbout);
-  put(o, "systemHideZFB", a.systemHideZFB);
-  put(o, "systemHideOthers", a.systemHideOthers);
-  put(o, "systemShowAll", a.systemShowAll);
-  put(o, "systemQuitZFB", a.systemQuitZFB);
-  put(o, "fileMenuSave", a.fileMenuSave);
-  put(o, "fileSave", a.fileSave);
-  put(o, "fileSetup", a.fileSetup);
-  put(o, "fileScan", a.fileScan);
-  put(o, "fileQuit", a.fileQuit);
-  put(o, "fileMenuItem", a.fileMenuItem);
-  put(o, "fileNumeWindow", a.fileNumeWindow);
-  put(o, "windowMini", a.windowMini);
-  put(o, "fileMenuLanguage", a.fileMenuLanguage);
-  put(o, "subMenuItemLanguage", a.subMenuItemLanguage);
-  put(o, "subMenuItemFileOption", a.subMenuItemFileOption);
-  put(o, "twainSelectSourceWindow", a.twainSelectSourceWindow);
-  put(o, "twainSelectSourceScannerType", a.twainSelectSourceScannerType);
-  put(o, "twainSelectSourceOK", a.twainSelectSourceOK);
-  put(o, "twainSelectSourceCancel", a.twainSelectSourceCancel);
-  put(o, "_tableViewSelectSource", a._tableViewSelectSource);
-  put(o, "_tableViewTWAIN", a._tableViewTWAIN);
-  put(o, "_tableViewMain", a._tableViewMain);
-  put(o, "thumbnailView", a.thumbnailView);
-  put(o, "showImageScrollView", a.showImageScrollView);
-  put(o, "feederBenchSplitView", a.feederBenchSplitView);
-  put(o, "mImageView", a.previewView);
+  put(o, "feederBenchWindow", a.outlets.feederBenchWindow);
+  put(o, "feederBenchToolbar", a.outlets.feederBenchToolbar);
+  put(o, "feederBenchToolbar_Setup", a.outlets.feederBenchToolbar_Setup);
+  put(o, "feederBenchToolbar_Scan", a.outlets.feederBenchToolbar_Scan);
+  put(o, "feederBenchToolbar_FolderSelect", a.outlets.feederBenchToolbar_FolderSelect);
+  put(o, "feederBenchToolbar_OpenDlg", a.outlets.feederBenchToolbar_OpenDlg);
+  put(o, "feederBenchToolbar_FitPage", a.outlets.feederBenchToolbar_FitPage);
+  put(o, "feederBenchToolbar_ActualPage", a.outlets.feederBenchToolbar_ActualPage);
+  put(o, "feederBenchToolbar_FileFormat", a.outlets.feederBenchToolbar_FileFormat);
+  put(o, "feederBenchToolbar_FileFormatsCombox", a.outlets.feederBenchToolbar_FileFormatsCombox);
+  put(o, "feederBenchToolbar_CurrentForder", a.outlets.feederBenchToolbar_CurrentForder);
+  put(o, "currentSaveFolder", a.outlets.currentSaveFolder);
+  put(o, "systemAbout", a.outlets.systemAbout);
+  put(o, "systemHideZFB", a.outlets.systemHideZFB);
+  put(o, "systemHideOthers", a.outlets.systemHideOthers);
+  put(o, "systemShowAll", a.outlets.systemShowAll);
+  put(o, "systemQuitZFB", a.outlets.systemQuitZFB);
+  put(o, "fileMenuSave", a.outlets.fileMenuSave);
+  put(o, "fileSave", a.outlets.fileSave);
+  put(o, "fileSetup", a.outlets.fileSetup);
+  put(o, "fileScan", a.outlets.fileScan);
+  put(o, "fileQuit", a.outlets.fileQuit);
+  put(o, "fileMenuItem", a.outlets.fileMenuItem);
+  put(o, "fileNumeWindow", a.outlets.fileNumeWindow);
+  put(o, "windowMini", a.outlets.windowMini);
+  put(o, "fileMenuLanguage", a.outlets.fileMenuLanguage);
+  put(o, "subMenuItemLanguage", a.outlets.subMenuItemLanguage);
+  put(o, "subMenuItemFileOption", a.outlets.subMenuItemFileOption);
+  put(o, "twainSelectSourceWindow", a.outlets.twainSelectSourceWindow);
+  put(o, "twainSelectSourceScannerType", a.outlets.twainSelectSourceScannerType);
+  put(o, "twainSelectSourceOK", a.outlets.twainSelectSourceOK);
+  put(o, "twainSelectSourceCancel", a.outlets.twainSelectSourceCancel);
+  put(o, "_tableViewSelectSource", a.outlets._tableViewSelectSource);
+  put(o, "_tableViewTWAIN", a.outlets._tableViewTWAIN);
+  put(o, "_tableViewMain", a.outlets._tableViewMain);
+  put(o, "thumbnailView", a.outlets.thumbnailView);
+  put(o, "showImageScrollView", a.outlets.showImageScrollView);
+  put(o, "feederBenchSplitView", a.outlets.feederBenchSplitView);
+  put(o, "mImageView", a.outlets.previewView);
 
   // The items of the two Options submenus, with their check marks.
-  for (auto [name, holder] : {std::pair{"languageItems", a.subMenuItemLanguage},
-                              std::pair{"otherOptionItems", a.subMenuItemFileOption}}) {
+  for (auto [name, holder] : {std::pair{"languageItems", a.outlets.subMenuItemLanguage},
+                              std::pair{"otherOptionItems", a.outlets.subMenuItemFileOption}}) {
     json items = json::array();
     if (holder && holder->submenu()) {
       for (const auto& item : holder->submenu()->items()) items.push_back(describe(*item));
@@ -199,7 +200,7 @@ json outlets(const AppDelegate& a) {
 }
 
 json formats(const AppDelegate& a) {
-  const fb::ui::ComboBox* combo = a.feederBenchToolbar_FileFormatsCombox;
+  const fb::ui::ComboBox* combo = a.outlets.feederBenchToolbar_FileFormatsCombox;
   if (!combo) return {{"items", json::array()}, {"selected", -1}};
   return {{"items", combo->items()}, {"selected", combo->indexOfSelectedItem()}};
 }
@@ -208,10 +209,10 @@ json pages(const AppDelegate& a) {
   // Every record with the caption its row draws; "shown" is false for a record the page list
   // keeps hidden (the preview-only page last, or any last record while saving is off).
   json rows = json::array();
-  const int shown =
-      pageListRowCount(a.cellInfos.size(), a.mMenuFileSave, a.nonFileSaveImageInTempFolder);
-  for (std::size_t row = 0; row < a.cellInfos.size(); ++row) {
-    const auto& cell = a.cellInfos[row];
+  const int shown = pageListRowCount(a.pageList.cellInfos.size(), a.output.mMenuFileSave,
+                                     a.pageList.nonFileSaveImageInTempFolder);
+  for (std::size_t row = 0; row < a.pageList.cellInfos.size(); ++row) {
+    const auto& cell = a.pageList.cellInfos[row];
     if (!cell) continue;
     rows.push_back({{"caption", cell->subtitle()},
                     {"path", cell->imageFullPath()},
@@ -222,12 +223,12 @@ json pages(const AppDelegate& a) {
 }
 
 json preview(const AppDelegate& a) {
-  json p = {{"mode", a._fitOrAcutalImage},
-            {"frame", a.previewView ? rect(a.previewView->frame()) : json(nullptr)},
+  json p = {{"mode", a.pageList._fitOrAcutalImage},
+            {"frame", a.outlets.previewView ? rect(a.outlets.previewView->frame()) : json(nullptr)},
             {"path", ""},
             {"imageIndex", 0},
             {"loaded", false}};
-  if (const ImageView* view = a.mImageView) {
+  if (const ImageView* view = a.outlets.mImageView) {
     p["mode"] = view->fitorActualImage();
     p["path"] = view->loadedPath();
     p["imageIndex"] = view->loadedIndex();

@@ -26,8 +26,8 @@ ComboBoxWidget::ComboBoxWidget(fb::ui::ComboBox& model, QWidget* parent)
     // The model may refuse (disabled); show what it holds.
     sync();
   });
-  listener_ = ModelListener(model_, [this](fb::ui::Object&, std::string_view property) {
-    if (property == "items") syncItems();
+  listener_ = ModelListener(model_, [this](fb::ui::Object&, fb::ui::Property property) {
+    if (property == fb::ui::Property::items) syncItems();
     sync();
   });
   syncItems();
@@ -54,7 +54,7 @@ TextFieldWidget::TextFieldWidget(fb::ui::TextField& model, QWidget* parent)
   connect(this, &QLineEdit::textEdited, this,
           [this](const QString& text) { model_.userType(text.toStdString()); });
   connect(this, &QLineEdit::editingFinished, this, [this] { model_.userEndEditing(); });
-  listener_ = ModelListener(model_, [this](fb::ui::Object&, std::string_view) { sync(); });
+  listener_ = ModelListener(model_, [this](fb::ui::Object&, fb::ui::Property) { sync(); });
   sync();
 }
 
@@ -73,7 +73,7 @@ void TextFieldWidget::sync() {
 LabelWidget::LabelWidget(fb::ui::TextField& model, QWidget* parent)
     : QLabel(parent), model_(model) {
   setObjectName(qs(model_.name()));
-  listener_ = ModelListener(model_, [this](fb::ui::Object&, std::string_view) { sync(); });
+  listener_ = ModelListener(model_, [this](fb::ui::Object&, fb::ui::Property) { sync(); });
   sync();
 }
 
@@ -88,7 +88,7 @@ ButtonWidget::ButtonWidget(fb::ui::Button& model, QWidget* parent)
     : QPushButton(parent), model_(model) {
   setObjectName(qs(model_.name()));
   connect(this, &QPushButton::clicked, this, [this] { model_.press(); });
-  listener_ = ModelListener(model_, [this](fb::ui::Object&, std::string_view) { sync(); });
+  listener_ = ModelListener(model_, [this](fb::ui::Object&, fb::ui::Property) { sync(); });
   sync();
 }
 

@@ -17,7 +17,8 @@ namespace fbdesk {
 DesktopApp::DesktopApp(const Paths& paths, fb::QtRunLoop& loop) : paths_(paths), loop_(loop) {
   QtPresenter::Hooks hooks;
   hooks.widgetFor = [this](fb::ui::Window& window) -> QWidget* {
-    if (session_ && session_->launched() && &window == session_->app().twainSelectSourceWindow)
+    if (session_ && session_->launched() &&
+        &window == session_->app().outlets.twainSelectSourceWindow)
       return chooser_.get();
     return main_.get();
   };
@@ -62,15 +63,16 @@ void DesktopApp::launch() {
 void DesktopApp::bind(AppDelegate& app) {
   // The File menu's title changes with every new interface language.
   presenter_->useInterfaceLanguageForQt();
-  if (app.fileMenuSave)
+  if (app.outlets.fileMenuSave)
     languageListener_ =
-        ModelListener(*app.fileMenuSave, [this](fb::ui::Object&, std::string_view p) {
-          if (p == "title") presenter_->useInterfaceLanguageForQt();
+        ModelListener(*app.outlets.fileMenuSave, [this](fb::ui::Object&, fb::ui::Property p) {
+          if (p == fb::ui::Property::title) presenter_->useInterfaceLanguageForQt();
         });
   main_ = std::make_unique<MainWindow>(app, app.interfaceResource().mainMenu());
   chooser_ = std::make_unique<SelectSourceDialog>(SelectSourceParts{
-      *app.twainSelectSourceWindow, *app.twainSelectSourceScannerType, *app._tableViewSelectSource,
-      *app._tableViewTWAIN, *app.twainSelectSourceOK, *app.twainSelectSourceCancel});
+      *app.outlets.twainSelectSourceWindow, *app.outlets.twainSelectSourceScannerType,
+      *app.outlets._tableViewSelectSource, *app.outlets._tableViewTWAIN,
+      *app.outlets.twainSelectSourceOK, *app.outlets.twainSelectSourceCancel});
 }
 
 void DesktopApp::run() {

@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "app/Paths.h"
 #include "frontends/desktop/ModelListener.h"
 #include "platform/runloop/QtRunLoop.h"
+#include "product/Paths.h"
 
 class AppDelegate;
 class AppSession;

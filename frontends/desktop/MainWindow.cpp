@@ -53,7 +53,7 @@ Qt::ScrollBarPolicy policy(bool has) {
 }  // namespace
 
 MainWindow::MainWindow(AppDelegate& app, fb::ui::Menu& mainMenu)
-    : app_(app), window_(*app.feederBenchWindow) {
+    : app_(app), window_(*app.outlets.feederBenchWindow) {
   setObjectName(qs(window_.name()));
   setUnifiedTitleAndToolBarOnMac(true);
   menus_ = std::make_unique<MenuBarBinding>(mainMenu, *menuBar());
@@ -62,26 +62,28 @@ MainWindow::MainWindow(AppDelegate& app, fb::ui::Menu& mainMenu)
   toolbarWidget_ = bar;
   bar->installEventFilter(this);
   menuBar()->installEventFilter(this);
-  toolbar_ = std::make_unique<ToolbarBinding>(*app_.feederBenchToolbar, *bar);
+  toolbar_ = std::make_unique<ToolbarBinding>(*app_.outlets.feederBenchToolbar, *bar);
   buildPanes();
 
-  listeners_.emplace_back(window_, [this](fb::ui::Object&, std::string_view) { syncWindow(); });
-  if (app_.feederBenchSplitView)
-    listeners_.emplace_back(*app_.feederBenchSplitView,
-                            [this](fb::ui::Object&, std::string_view property) {
-                              if (property == "dividerPosition") syncDivider();
+  listeners_.emplace_back(window_, [this](fb::ui::Object&, fb::ui::Property) { syncWindow(); });
+  if (app_.outlets.feederBenchSplitView)
+    listeners_.emplace_back(*app_.outlets.feederBenchSplitView,
+                            [this](fb::ui::Object&, fb::ui::Property property) {
+                              if (property == fb::ui::Property::dividerPosition) syncDivider();
                             });
-  if (app_.showImageScrollView)
-    listeners_.emplace_back(*app_.showImageScrollView,
-                            [this](fb::ui::Object&, std::string_view) { syncScrollers(); });
-  if (app_.thumbnailView)
-    listeners_.emplace_back(*app_.thumbnailView,
-                            [this](fb::ui::Object&, std::string_view) { syncScrollers(); });
-  if (app_.feederBenchToolbar_Scan)
-    listeners_.emplace_back(
-        *app_.feederBenchToolbar_Scan, [this](fb::ui::Object&, std::string_view property) {
-          if (property == "enabled" && app_.feederBenchToolbar_Scan->isEnabled()) showProgress({});
-        });
+  if (app_.outlets.showImageScrollView)
+    listeners_.emplace_back(*app_.outlets.showImageScrollView,
+                            [this](fb::ui::Object&, fb::ui::Property) { syncScrollers(); });
+  if (app_.outlets.thumbnailView)
+    listeners_.emplace_back(*app_.outlets.thumbnailView,
+                            [this](fb::ui::Object&, fb::ui::Property) { syncScrollers(); });
+  if (app_.outlets.feederBenchToolbar_Scan)
+    listeners_.emplace_back(*app_.outlets.feederBenchToolbar_Scan,
+                            [this](fb::ui::Object&, fb::ui::Property property) {
+                              if (property == fb::ui::Property::enabled &&
+                                  app_.outlets.feederBenchToolbar_Scan->isEnabled())
+                                showProgress({});
+                            });
   lastOrigin_ = window_.frame().origin;
   lastContentSize_ =
       QSize(rounded(window_.contentSize().width), rounded(window_.contentSize().height));
@@ -101,20 +103,21 @@ void MainWindow::buildPanes() {
   auto* layout = new QVBoxLayout(content);
   layout->setContentsMargins(0, 0, 0, 0);
   splitter_ = new QSplitter(Qt::Horizontal, content);
-  splitter_->setObjectName(qs(app_.feederBenchSplitView ? app_.feederBenchSplitView->name() : ""));
+  splitter_->setObjectName(
+      qs(app_.outlets.feederBenchSplitView ? app_.outlets.feederBenchSplitView->name() : ""));
   splitter_->setChildrenCollapsible(false);
   splitter_->setHandleWidth(1);
   layout->addWidget(splitter_);
   setCentralWidget(content);
 
-  pageListArea_ = scrollArea(*app_.thumbnailView, splitter_);
+  pageListArea_ = scrollArea(*app_.outlets.thumbnailView, splitter_);
   pageListArea_->setWidgetResizable(true);
-  pageList_ = new TableWidget(*app_._tableViewMain);
+  pageList_ = new TableWidget(*app_.outlets._tableViewMain);
   pageListArea_->setWidget(pageList_);
   pageList_->setScrollArea(pageListArea_);
 
-  previewArea_ = scrollArea(*app_.showImageScrollView, splitter_);
-  preview_ = new ViewWidget(*app_.previewView);
+  previewArea_ = scrollArea(*app_.outlets.showImageScrollView, splitter_);
+  preview_ = new ViewWidget(*app_.outlets.previewView);
   preview_->setScrollArea(previewArea_);
   const auto grey = ImageView::kBackground;
   const QColor background = QColor::fromRgbF(
@@ -130,8 +133,8 @@ void MainWindow::buildPanes() {
   splitter_->addWidget(previewArea_);
   splitter_->setStretchFactor(0, 0);
   splitter_->setStretchFactor(1, 1);
-  splitter_->setSizes({rounded(app_.thumbnailView->frame().width()),
-                       rounded(app_.showImageScrollView->frame().width())});
+  splitter_->setSizes({rounded(app_.outlets.thumbnailView->frame().width()),
+                       rounded(app_.outlets.showImageScrollView->frame().width())});
   connect(splitter_, &QSplitter::splitterMoved, this, [this] { panesResized(); });
   pageListArea_->installEventFilter(this);
   previewArea_->installEventFilter(this);
@@ -200,7 +203,7 @@ void MainWindow::fitIntoScreen() {
 }
 
 void MainWindow::syncDivider() {
-  fb::ui::SplitView* split = app_.feederBenchSplitView;
+  fb::ui::SplitView* split = app_.outlets.feederBenchSplitView;
   if (!split) return;
   std::optional<double> position = split->positionOfDividerAtIndex(0);
   if (!position) return;
@@ -222,23 +225,25 @@ void MainWindow::syncDivider() {
   pageListArea_->setVisible(left > 0);
   splitter_->setSizes({left, right});
   layingOut_ = false;
-  if (app_.thumbnailView) app_.thumbnailView->setFrame(fb::graphics::Rect(0, 0, left, height));
-  if (app_.showImageScrollView)
-    app_.showImageScrollView->setFrame(fb::graphics::Rect(left + handle, 0, right, height));
+  if (app_.outlets.thumbnailView)
+    app_.outlets.thumbnailView->setFrame(fb::graphics::Rect(0, 0, left, height));
+  if (app_.outlets.showImageScrollView)
+    app_.outlets.showImageScrollView->setFrame(fb::graphics::Rect(left + handle, 0, right, height));
   split->userResizedSubviews();
 }
 
 void MainWindow::syncScrollers() {
-  if (app_.showImageScrollView) {
+  if (app_.outlets.showImageScrollView) {
     previewArea_->setVerticalScrollBarPolicy(
-        policy(app_.showImageScrollView->hasVerticalScroller()));
+        policy(app_.outlets.showImageScrollView->hasVerticalScroller()));
     previewArea_->setHorizontalScrollBarPolicy(
-        policy(app_.showImageScrollView->hasHorizontalScroller()));
+        policy(app_.outlets.showImageScrollView->hasHorizontalScroller()));
   }
-  if (app_.thumbnailView) {
-    pageListArea_->setVerticalScrollBarPolicy(policy(app_.thumbnailView->hasVerticalScroller()));
+  if (app_.outlets.thumbnailView) {
+    pageListArea_->setVerticalScrollBarPolicy(
+        policy(app_.outlets.thumbnailView->hasVerticalScroller()));
     pageListArea_->setHorizontalScrollBarPolicy(
-        policy(app_.thumbnailView->hasHorizontalScroller()));
+        policy(app_.outlets.thumbnailView->hasHorizontalScroller()));
   }
 }
 
@@ -272,30 +277,31 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::panesResized() {
-  if (!app_.thumbnailView || !app_.showImageScrollView || !isVisible()) return;
+  if (!app_.outlets.thumbnailView || !app_.outlets.showImageScrollView || !isVisible()) return;
   const int left = pageListArea_->isVisible() ? pageListArea_->width() : 0;
   const int handle = left > 0 ? splitter_->handleWidth() : 0;
   const fb::graphics::Rect thumbs(0, 0, left, pageListArea_->height());
   const fb::graphics::Rect panel(left + handle, 0, previewArea_->width(), previewArea_->height());
-  const fb::graphics::Rect oldPanel = app_.showImageScrollView->frame();
-  const bool thumbsChanged = app_.thumbnailView->frame() != thumbs;
+  const fb::graphics::Rect oldPanel = app_.outlets.showImageScrollView->frame();
+  const bool thumbsChanged = app_.outlets.thumbnailView->frame() != thumbs;
   if (!thumbsChanged && oldPanel == panel) return;
 
   // A preview that filled its scroll view keeps filling it, and the fit frame with it.
-  if (app_.previewView && oldPanel.size != panel.size &&
-      app_.previewView->frame().size == oldPanel.size && app_._fitOrAcutalImage == 1) {
+  if (app_.outlets.previewView && oldPanel.size != panel.size &&
+      app_.outlets.previewView->frame().size == oldPanel.size &&
+      app_.pageList._fitOrAcutalImage == 1) {
     const double dw = panel.width() - oldPanel.width();
     const double dh = panel.height() - oldPanel.height();
-    app_.previewView->setFrameSize(panel.size);
-    for (fb::graphics::Rect* r : {&app_.orgRect, &app_.saveRect}) {
+    app_.outlets.previewView->setFrameSize(panel.size);
+    for (fb::graphics::Rect* r : {&app_.display.orgRect, &app_.display.saveRect}) {
       r->size.width += dw;
       r->size.height += dh;
     }
   }
-  app_.thumbnailView->setFrame(thumbs);
-  app_.showImageScrollView->setFrame(panel);
-  if (app_.feederBenchSplitView) app_.feederBenchSplitView->userResizedSubviews();
-  if (app_.previewView) app_.previewView->viewDidEndLiveResize();
+  app_.outlets.thumbnailView->setFrame(thumbs);
+  app_.outlets.showImageScrollView->setFrame(panel);
+  if (app_.outlets.feederBenchSplitView) app_.outlets.feederBenchSplitView->userResizedSubviews();
+  if (app_.outlets.previewView) app_.outlets.previewView->viewDidEndLiveResize();
 }
 
 void MainWindow::showProgress(const QString& text) {

@@ -4,13 +4,13 @@
 #include <iostream>
 #include <string>
 
-#include "app/BuildEdition.h"
-#include "app/EditionTable.h"
 #include "frontends/desktop/AppStreamMetainfo.h"
 #include "frontends/desktop/DesktopEntry.h"
 #include "frontends/desktop/QtLanguage.h"
 #include "l10n/LanguageCatalogue.h"
 #include "platform/foundation/LanguageFolder.h"
+#include "product/BuildEdition.h"
+#include "product/EditionTable.h"
 
 int main(int argc, char** argv) {
   if (argc != 3 && argc != 6) {

@@ -26,8 +26,8 @@ MenuItemBinding::MenuItemBinding(std::shared_ptr<fb::ui::MenuItem> item, QWidget
     QObject::connect(action_, &QAction::triggered, action_, [raw] { raw->activate(); });
     into_.addAction(action_);
   }
-  listener_ = ModelListener(*item_, [this](fb::ui::Object&, std::string_view property) {
-    if (property == "submenu") attachSubmenu();
+  listener_ = ModelListener(*item_, [this](fb::ui::Object&, fb::ui::Property property) {
+    if (property == fb::ui::Property::submenu) attachSubmenu();
     sync();
   });
   sync();
@@ -56,8 +56,9 @@ void MenuItemBinding::attachSubmenu() {
     action_ = sub->menuAction();
     if (inBar_)
       submenuTitle_ =
-          ModelListener(*item_->submenuPtr(), [this](fb::ui::Object&, std::string_view property) {
-            if (property == "title" || property == "mnemonic") sync();
+          ModelListener(*item_->submenuPtr(), [this](fb::ui::Object&, fb::ui::Property property) {
+            if (property == fb::ui::Property::title || property == fb::ui::Property::mnemonic)
+              sync();
           });
   }
   action_->setObjectName(qs(item_->name()));
@@ -103,9 +104,9 @@ void MenuItemBinding::sync() {
 MenuBinding::MenuBinding(std::shared_ptr<fb::ui::Menu> menu, QMenu* qmenu)
     : menu_(std::move(menu)), qmenu_(qmenu) {
   qmenu_->setObjectName(qs(menu_->name()));
-  listener_ = ModelListener(*menu_, [this](fb::ui::Object&, std::string_view property) {
-    if (property == "items") rebuild();
-    if (property == "title" && qmenu_) qmenu_->setTitle(qs(menu_->title()));
+  listener_ = ModelListener(*menu_, [this](fb::ui::Object&, fb::ui::Property property) {
+    if (property == fb::ui::Property::items) rebuild();
+    if (property == fb::ui::Property::title && qmenu_) qmenu_->setTitle(qs(menu_->title()));
   });
   qmenu_->setTitle(qs(menu_->title()));
   rebuild();
@@ -133,8 +134,8 @@ void MenuBinding::setParentEnabled(bool enabled) {
 }
 
 MenuBarBinding::MenuBarBinding(fb::ui::Menu& mainMenu, QMenuBar& bar) : main_(mainMenu), bar_(bar) {
-  listener_ = ModelListener(main_, [this](fb::ui::Object&, std::string_view property) {
-    if (property == "items") rebuild();
+  listener_ = ModelListener(main_, [this](fb::ui::Object&, fb::ui::Property property) {
+    if (property == fb::ui::Property::items) rebuild();
   });
   rebuild();
 }

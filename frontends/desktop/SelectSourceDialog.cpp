@@ -53,7 +53,7 @@ SelectSourceDialog::SelectSourceDialog(const SelectSourceParts& parts, QWidget* 
 
   resize(static_cast<int>(window_.contentSize().width),
          static_cast<int>(window_.contentSize().height));
-  listener_ = ModelListener(window_, [this](fb::ui::Object&, std::string_view) { sync(); });
+  listener_ = ModelListener(window_, [this](fb::ui::Object&, fb::ui::Property) { sync(); });
   sync();
   sources_->setFocus();
 }

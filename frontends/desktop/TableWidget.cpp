@@ -22,10 +22,10 @@ TableWidget::TableWidget(fb::ui::TableView& table, QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
   setAutoFillBackground(true);
   setBackgroundRole(QPalette::Base);
-  listener_ = ModelListener(table_, [this](fb::ui::Object&, std::string_view property) {
-    if (property == "reloadData") cache_.clear();
-    if (property == "selectedRow") revealSelection();
-    if (property == "enabled") setEnabled(table_.isEnabled());
+  listener_ = ModelListener(table_, [this](fb::ui::Object&, fb::ui::Property property) {
+    if (property == fb::ui::Property::reloadData) cache_.clear();
+    if (property == fb::ui::Property::selectedRow) revealSelection();
+    if (property == fb::ui::Property::enabled) setEnabled(table_.isEnabled());
     refresh();
   });
   setEnabled(table_.isEnabled());

@@ -93,7 +93,7 @@ ToolbarItemBinding::ToolbarItemBinding(std::shared_ptr<fb::ui::ToolbarItem> item
     button_ = button;
     action_ = bar_.addWidget(button);
   }
-  listener_ = ModelListener(*item_, [this](fb::ui::Object&, std::string_view) { sync(); });
+  listener_ = ModelListener(*item_, [this](fb::ui::Object&, fb::ui::Property) { sync(); });
   sync();
 }
 
@@ -139,9 +139,9 @@ ToolbarBinding::ToolbarBinding(fb::ui::Toolbar& toolbar, QToolBar& bar)
   bar_.setIconSize(QSize(kIconSize, kIconSize));
   bar_.setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   bar_.setContextMenuPolicy(Qt::PreventContextMenu);
-  listener_ = ModelListener(toolbar_, [this](fb::ui::Object&, std::string_view property) {
-    if (property == "items") rebuild();
-    if (property == "visible") bar_.setVisible(toolbar_.isVisible());
+  listener_ = ModelListener(toolbar_, [this](fb::ui::Object&, fb::ui::Property property) {
+    if (property == fb::ui::Property::items) rebuild();
+    if (property == fb::ui::Property::visible) bar_.setVisible(toolbar_.isVisible());
   });
   rebuild();
 }

@@ -23,20 +23,20 @@ ViewWidget::ViewWidget(fb::ui::View& view, QWidget* parent)
     : QWidget(parent), view_(view), surround_(palette().color(QPalette::Window)) {
   setObjectName(QString::fromStdString(view_.name()));
   setAttribute(Qt::WA_OpaquePaintEvent, view_.isOpaque());
-  listener_ = ModelListener(view_, [this](fb::ui::Object&, std::string_view property) {
-    if (property == "frame") {
+  listener_ = ModelListener(view_, [this](fb::ui::Object&, fb::ui::Property property) {
+    if (property == fb::ui::Property::frame) {
       followFrame();
-    } else if (property == "needsDisplay") {
+    } else if (property == fb::ui::Property::needsDisplay) {
       if (view_.needsDisplay()) {
         cache_.clear();
         update();
       }
-    } else if (property == "display") {
+    } else if (property == fb::ui::Property::display) {
       cache_.clear();
       repaint();
-    } else if (property == "scrollRectToVisible") {
+    } else if (property == fb::ui::Property::scrollRectToVisible) {
       scrollToRequest();
-    } else if (property == "hidden") {
+    } else if (property == fb::ui::Property::hidden) {
       setHidden(view_.isHidden());
     }
   });

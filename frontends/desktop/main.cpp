@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
         }
         if (desktop.terminated()) return;
         AppDelegate& app = desktop.app();
-        if (app.fileQuit) app.fileQuit->activate();
+        if (app.outlets.fileQuit) app.outlets.fileQuit->activate();
         if (!app.isTerminated()) app.terminate();
       });
     }

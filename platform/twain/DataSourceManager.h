@@ -43,14 +43,13 @@
 #include <string>
 
 #include "platform/runloop/RunLoop.h"
+#include "platform/twain/SourcesFolder.h"
 #include "platform/twain/TwainTypes.h"
 
 extern "C" TW_UINT16 DSM_Entry(pTW_IDENTITY pOrigin, pTW_IDENTITY pDest, TW_UINT32 DG,
                                TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF pData);
 
 namespace fb::dsm {
-
-inline constexpr const char* kDefaultSourcesFolder = "/Library/Image Capture/TWAIN Data Sources";
 
 // Replaces the manager with a fresh, closed one reading `sourcesFolder` and posting
 // notifications to `mainLoop` (nullptr: fb::mainRunLoop()). A manager that was open is shut

@@ -13,61 +13,61 @@ std::string ComboBox::itemObjectValueAtIndex(int index) const {
 
 void ComboBox::addItemWithObjectValue(std::string value) {
   items_.push_back(std::move(value));
-  changed("items");
+  changed(Property::items);
 }
 
 void ComboBox::addItemsWithObjectValues(const std::vector<std::string>& values) {
   if (values.empty()) return;
   items_.insert(items_.end(), values.begin(), values.end());
-  changed("items");
+  changed(Property::items);
 }
 
 void ComboBox::insertItemWithObjectValue(std::string value, int index) {
   if (index < 0 || index > numberOfItems()) index = numberOfItems();
   items_.insert(items_.begin() + index, std::move(value));
   if (selected_ >= index) ++selected_;
-  changed("items");
+  changed(Property::items);
 }
 
 void ComboBox::removeItemAtIndex(int index) {
   if (index < 0 || index >= numberOfItems()) return;
   items_.erase(items_.begin() + index);
-  changed("items");
+  changed(Property::items);
   if (selected_ == index) {
     selected_ = -1;
-    changed("selectedIndex");
+    changed(Property::selectedIndex);
   } else if (selected_ > index) {
     --selected_;
-    changed("selectedIndex");
+    changed(Property::selectedIndex);
   }
 }
 
 void ComboBox::removeAllItems() {
   if (items_.empty()) return;
   items_.clear();
-  changed("items");
-  assign(selected_, -1, "selectedIndex");
+  changed(Property::items);
+  assign(selected_, -1, Property::selectedIndex);
 }
 
 void ComboBox::setItemObjectValue(int index, std::string value) {
   if (index < 0 || index >= numberOfItems()) return;
   if (items_[index] == value) return;
   items_[index] = std::move(value);
-  changed("items");
+  changed(Property::items);
   if (selected_ == index) setStringValue(items_[index]);
 }
 
 void ComboBox::selectItemAtIndex(int index) {
   if (index < 0 || index >= numberOfItems()) {
-    assign(selected_, -1, "selectedIndex");
+    assign(selected_, -1, Property::selectedIndex);
     return;
   }
-  assign(selected_, index, "selectedIndex");
+  assign(selected_, index, Property::selectedIndex);
   setStringValue(items_[index]);
 }
 
 void ComboBox::deselectItemAtIndex(int index) {
-  if (index == selected_) assign(selected_, -1, "selectedIndex");
+  if (index == selected_) assign(selected_, -1, Property::selectedIndex);
 }
 
 void ComboBox::userSelect(int index) {

@@ -12,12 +12,12 @@ namespace fb::ui {
 class Button : public View {
  public:
   const std::string& title() const { return title_; }
-  void setTitle(std::string v) { assign(title_, std::move(v), "title"); }
+  void setTitle(std::string v) { assign(title_, std::move(v), Property::title); }
   bool isEnabled() const { return enabled_; }
-  void setEnabled(bool v) { assign(enabled_, v, "enabled"); }
+  void setEnabled(bool v) { assign(enabled_, v, Property::enabled); }
   // The button pressed with Return.
   bool isDefault() const { return default_; }
-  void setDefault(bool v) { assign(default_, v, "default"); }
+  void setDefault(bool v) { assign(default_, v, Property::default_); }
   void setAction(Action a) { action_ = std::move(a); }
   // The user clicked the button.
   void press();
@@ -51,10 +51,10 @@ class ComboBox : public View {
   void deselectItemAtIndex(int index);
   // The text shown in the box.
   const std::string& stringValue() const { return text_; }
-  void setStringValue(std::string v) { assign(text_, std::move(v), "stringValue"); }
+  void setStringValue(std::string v) { assign(text_, std::move(v), Property::stringValue); }
 
   bool isEnabled() const { return enabled_; }
-  void setEnabled(bool v) { assign(enabled_, v, "enabled"); }
+  void setEnabled(bool v) { assign(enabled_, v, Property::enabled); }
   void setAction(Action a) { action_ = std::move(a); }
   // The user picked item `index` from the list: select it, then send the action.
   void userSelect(int index);
@@ -70,16 +70,16 @@ class ComboBox : public View {
 class TextField : public View {
  public:
   const std::string& stringValue() const { return text_; }
-  void setStringValue(std::string v) { assign(text_, std::move(v), "stringValue"); }
+  void setStringValue(std::string v) { assign(text_, std::move(v), Property::stringValue); }
   bool isEnabled() const { return enabled_; }
-  void setEnabled(bool v) { assign(enabled_, v, "enabled"); }
+  void setEnabled(bool v) { assign(enabled_, v, Property::enabled); }
   bool isEditable() const { return editable_; }
-  void setEditable(bool v) { assign(editable_, v, "editable"); }
+  void setEditable(bool v) { assign(editable_, v, Property::editable); }
   // Visible is the opposite of hidden; both names are used by the application.
   bool isVisible() const { return !isHidden(); }
   void setVisible(bool v) { setHidden(!v); }
   const std::string& toolTip() const { return toolTip_; }
-  void setToolTip(std::string v) { assign(toolTip_, std::move(v), "toolTip"); }
+  void setToolTip(std::string v) { assign(toolTip_, std::move(v), Property::toolTip); }
   void setAction(Action a) { action_ = std::move(a); }
 
   // Editing hooks; a subclass (the save-folder field) overrides them.

@@ -11,7 +11,7 @@ std::shared_ptr<MenuItem> MenuItem::separatorItem() {
 
 void MenuItem::setSubmenu(std::shared_ptr<Menu> m) {
   submenu_ = std::move(m);
-  changed("submenu");
+  changed(Property::submenu);
 }
 
 void MenuItem::activate() {
@@ -56,7 +56,7 @@ void Menu::insertItem(std::shared_ptr<MenuItem> item, int index) {
   if (index < 0 || index > numberOfItems()) index = numberOfItems();
   item->menu_ = this;
   items_.insert(items_.begin() + index, std::move(item));
-  changed("items");
+  changed(Property::items);
 }
 
 MenuItem& Menu::addItemWithTitle(std::string title, Action action, std::string keyEquivalent) {
@@ -77,14 +77,14 @@ void Menu::removeItemAtIndex(int index) {
   if (index < 0 || index >= numberOfItems()) return;
   items_[index]->menu_ = nullptr;
   items_.erase(items_.begin() + index);
-  changed("items");
+  changed(Property::items);
 }
 
 void Menu::removeAllItems() {
   if (items_.empty()) return;
   for (auto& item : items_) item->menu_ = nullptr;
   items_.clear();
-  changed("items");
+  changed(Property::items);
 }
 
 }  // namespace fb::ui

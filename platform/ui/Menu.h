@@ -27,28 +27,30 @@ class MenuItem : public Object {
   static std::shared_ptr<MenuItem> separatorItem();
 
   const std::string& title() const { return title_; }
-  void setTitle(std::string v) { assign(title_, std::move(v), "title"); }
+  void setTitle(std::string v) { assign(title_, std::move(v), Property::title); }
   int state() const { return state_; }
-  void setState(int v) { assign(state_, v, "state"); }
+  void setState(int v) { assign(state_, v, Property::state); }
   bool isEnabled() const { return enabled_; }
-  void setEnabled(bool v) { assign(enabled_, v, "enabled"); }
+  void setEnabled(bool v) { assign(enabled_, v, Property::enabled); }
   bool isHidden() const { return hidden_; }
-  void setHidden(bool v) { assign(hidden_, v, "hidden"); }
+  void setHidden(bool v) { assign(hidden_, v, Property::hidden); }
   bool isSeparatorItem() const { return separator_; }
 
   const std::string& keyEquivalent() const { return keyEquivalent_; }
-  void setKeyEquivalent(std::string v) { assign(keyEquivalent_, std::move(v), "keyEquivalent"); }
+  void setKeyEquivalent(std::string v) {
+    assign(keyEquivalent_, std::move(v), Property::keyEquivalent);
+  }
   // The character (UTF-8) the keyboard reaches the item by in an open menu; empty for none.
   const std::string& mnemonic() const { return mnemonic_; }
-  void setMnemonic(std::string v) { assign(mnemonic_, std::move(v), "mnemonic"); }
+  void setMnemonic(std::string v) { assign(mnemonic_, std::move(v), Property::mnemonic); }
   int tag() const { return tag_; }
-  void setTag(int v) { assign(tag_, v, "tag"); }
+  void setTag(int v) { assign(tag_, v, Property::tag); }
 
   // Any value the application attaches (a language record, for example).
   const std::any& representedObject() const { return representedObject_; }
   void setRepresentedObject(std::any v) {
     representedObject_ = std::move(v);
-    changed("representedObject");
+    changed(Property::representedObject);
   }
 
   Menu* submenu() const { return submenu_.get(); }
@@ -86,10 +88,10 @@ class Menu : public Object {
   ~Menu() override;
 
   const std::string& title() const { return title_; }
-  void setTitle(std::string v) { assign(title_, std::move(v), "title"); }
+  void setTitle(std::string v) { assign(title_, std::move(v), Property::title); }
   // The character the keyboard reaches the menu by in the menu bar; empty for none.
   const std::string& mnemonic() const { return mnemonic_; }
-  void setMnemonic(std::string v) { assign(mnemonic_, std::move(v), "mnemonic"); }
+  void setMnemonic(std::string v) { assign(mnemonic_, std::move(v), Property::mnemonic); }
 
   const std::vector<std::shared_ptr<MenuItem>>& items() const { return items_; }
   int numberOfItems() const { return static_cast<int>(items_.size()); }
@@ -112,7 +114,7 @@ class Menu : public Object {
   void removeAllItems();
 
   bool autoenablesItems() const { return autoenables_; }
-  void setAutoenablesItems(bool v) { assign(autoenables_, v, "autoenablesItems"); }
+  void setAutoenablesItems(bool v) { assign(autoenables_, v, Property::autoenablesItems); }
 
  private:
   std::string title_;

@@ -14,7 +14,7 @@ void Object::removeListener(ListenerId id) {
   std::erase_if(listeners_, [id](const Entry& e) { return e.id == id; });
 }
 
-void Object::changed(std::string_view property) {
+void Object::changed(Property property) {
   // A copy, so that a listener may add or remove listeners while it runs.
   std::vector<Entry> current = listeners_;
   for (const Entry& e : current) {

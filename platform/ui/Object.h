@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ui/Property.h"
+
 namespace fb::ui {
 
 class Object;
@@ -27,7 +29,7 @@ using Action = std::function<void(Object* sender)>;
 
 class Object {
  public:
-  using Listener = std::function<void(Object& source, std::string_view property)>;
+  using Listener = std::function<void(Object& source, Property property)>;
   using ListenerId = std::uint64_t;
 
   Object() = default;
@@ -43,11 +45,11 @@ class Object {
   void setName(std::string name) { name_ = std::move(name); }
 
  protected:
-  void changed(std::string_view property);
+  void changed(Property property);
 
   // Sets `field` and notifies when the value differs.
   template <typename T, typename U>
-  void assign(T& field, U&& value, std::string_view property) {
+  void assign(T& field, U&& value, Property property) {
     if (field == value) return;
     field = std::forward<U>(value);
     changed(property);

@@ -35,7 +35,7 @@ void TableView::drawRow(int row, fb::graphics::GraphicsContext& context) {
 
 TableColumn& TableView::addTableColumn(std::string identifier) {
   columns_.push_back(std::make_unique<TableColumn>(std::move(identifier)));
-  changed("tableColumns");
+  changed(Property::tableColumns);
   return *columns_.back();
 }
 
@@ -68,7 +68,7 @@ Cell& TableView::preparedCell(int column, int row) {
 
 void TableView::reloadData() {
   ++reloads_;
-  changed("reloadData");
+  changed(Property::reloadData);
   if (selected_ >= numberOfRows()) setSelected(-1);
 }
 
@@ -84,7 +84,7 @@ void TableView::deselectAll() {
 void TableView::setSelected(int row) {
   if (row == selected_) return;
   selected_ = row;
-  changed("selectedRow");
+  changed(Property::selectedRow);
   if (delegate_) delegate_->tableViewSelectionDidChange(*this);
 }
 

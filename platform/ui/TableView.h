@@ -61,9 +61,9 @@ class TableColumn : public Object {
       : identifier_(std::move(identifier)), dataCell_(std::make_shared<Cell>()) {}
   const std::string& identifier() const { return identifier_; }
   const std::string& headerTitle() const { return header_; }
-  void setHeaderTitle(std::string v) { assign(header_, std::move(v), "headerTitle"); }
+  void setHeaderTitle(std::string v) { assign(header_, std::move(v), Property::headerTitle); }
   double width() const { return width_; }
-  void setWidth(double w) { assign(width_, w, "width"); }
+  void setWidth(double w) { assign(width_, w, Property::width); }
   Cell& dataCell() const { return *dataCell_; }
   void setDataCell(std::shared_ptr<Cell> c) { dataCell_ = std::move(c); }
 
@@ -126,14 +126,14 @@ class TableView : public View {
   void userSelectRow(int row) { selectRow(row); }
 
   const Color& gridColor() const { return gridColor_; }
-  void setGridColor(const Color& c) { assign(gridColor_, c, "gridColor"); }
+  void setGridColor(const Color& c) { assign(gridColor_, c, Property::gridColor); }
   // The column the keyboard focus ring is drawn in; -1 for none.
   int focusedColumn() const { return focusedColumn_; }
-  void setFocusedColumn(int c) { assign(focusedColumn_, c, "focusedColumn"); }
+  void setFocusedColumn(int c) { assign(focusedColumn_, c, Property::focusedColumn); }
   double rowHeight() const { return rowHeight_; }
-  void setRowHeight(double h) { assign(rowHeight_, h, "rowHeight"); }
+  void setRowHeight(double h) { assign(rowHeight_, h, Property::rowHeight); }
   bool isEnabled() const { return enabled_; }
-  void setEnabled(bool v) { assign(enabled_, v, "enabled"); }
+  void setEnabled(bool v) { assign(enabled_, v, Property::enabled); }
 
  private:
   void setSelected(int row);

@@ -10,13 +10,13 @@ void Toolbar::insertItem(std::shared_ptr<ToolbarItem> item, int index) {
   if (!item) return;
   if (index < 0 || index > count()) index = count();
   items_.insert(items_.begin() + index, std::move(item));
-  changed("items");
+  changed(Property::items);
 }
 
 void Toolbar::removeItemAtIndex(int index) {
   if (index < 0 || index >= count()) return;
   items_.erase(items_.begin() + index);
-  changed("items");
+  changed(Property::items);
 }
 
 int Toolbar::indexOfItemWithIdentifier(const std::string& identifier) const {

@@ -17,21 +17,23 @@ class ToolbarItem : public Object {
   const std::string& itemIdentifier() const { return identifier_; }
 
   const std::string& label() const { return label_; }
-  void setLabel(std::string v) { assign(label_, std::move(v), "label"); }
+  void setLabel(std::string v) { assign(label_, std::move(v), Property::label); }
   const std::string& paletteLabel() const { return paletteLabel_; }
-  void setPaletteLabel(std::string v) { assign(paletteLabel_, std::move(v), "paletteLabel"); }
+  void setPaletteLabel(std::string v) {
+    assign(paletteLabel_, std::move(v), Property::paletteLabel);
+  }
   const std::string& toolTip() const { return toolTip_; }
-  void setToolTip(std::string v) { assign(toolTip_, std::move(v), "toolTip"); }
+  void setToolTip(std::string v) { assign(toolTip_, std::move(v), Property::toolTip); }
   // Full path of the item's image file; empty for none.
   const std::string& imagePath() const { return imagePath_; }
-  void setImagePath(std::string v) { assign(imagePath_, std::move(v), "imagePath"); }
+  void setImagePath(std::string v) { assign(imagePath_, std::move(v), Property::imagePath); }
 
   bool isEnabled() const { return enabled_; }
-  void setEnabled(bool v) { assign(enabled_, v, "enabled"); }
+  void setEnabled(bool v) { assign(enabled_, v, Property::enabled); }
 
   // An item that holds a control (the format list, the save-folder field) shows that view.
   View* view() const { return view_; }
-  void setView(View* v) { assign(view_, v, "view"); }
+  void setView(View* v) { assign(view_, v, Property::view); }
 
   void setAction(Action a) { action_ = std::move(a); }
   bool hasAction() const { return static_cast<bool>(action_); }
@@ -70,10 +72,10 @@ class Toolbar : public Object {
 
   bool allowsUserCustomization() const { return allowsCustomization_; }
   void setAllowsUserCustomization(bool v) {
-    assign(allowsCustomization_, v, "allowsUserCustomization");
+    assign(allowsCustomization_, v, Property::allowsUserCustomization);
   }
   bool isVisible() const { return visible_; }
-  void setVisible(bool v) { assign(visible_, v, "visible"); }
+  void setVisible(bool v) { assign(visible_, v, Property::visible); }
 
  private:
   std::string identifier_;

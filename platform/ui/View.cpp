@@ -4,13 +4,13 @@ namespace fb::ui {
 
 void View::display() {
   setNeedsDisplay(false);
-  changed("display");
+  changed(Property::display);
 }
 
 void SplitView::addSubview(View* v) {
   if (!v) return;
   panes_.push_back(v);
-  changed("subviews");
+  changed(Property::subviews);
 }
 
 void SplitView::userResizedSubviews() {
@@ -22,7 +22,7 @@ void SplitView::setPositionOfDividerAtIndex(double position, int index) {
   if (dividers_.size() <= static_cast<std::size_t>(index)) dividers_.resize(index + 1);
   if (dividers_[index] == position) return;
   dividers_[index] = position;
-  changed("dividerPosition");
+  changed(Property::dividerPosition);
 }
 
 std::optional<double> SplitView::positionOfDividerAtIndex(int index) const {

@@ -29,21 +29,21 @@ struct Color {
 class View : public Object {
  public:
   const Rect& frame() const { return frame_; }
-  void setFrame(const Rect& r) { assign(frame_, r, "frame"); }
+  void setFrame(const Rect& r) { assign(frame_, r, Property::frame); }
   void setFrameSize(const Size& s) { setFrame(Rect(frame_.origin, s)); }
   // The view's own coordinate space: its frame moved to the origin.
   Rect bounds() const { return Rect(Point{}, frame_.size); }
 
   bool needsDisplay() const { return needsDisplay_; }
-  void setNeedsDisplay(bool v) { assign(needsDisplay_, v, "needsDisplay"); }
+  void setNeedsDisplay(bool v) { assign(needsDisplay_, v, Property::needsDisplay); }
   // Redraws at once: the front end draws on the "display" notification.
   virtual void display();
 
   bool isHidden() const { return hidden_; }
-  void setHidden(bool v) { assign(hidden_, v, "hidden"); }
+  void setHidden(bool v) { assign(hidden_, v, Property::hidden); }
 
   bool isFlipped() const { return flipped_; }
-  void setFlipped(bool v) { assign(flipped_, v, "flipped"); }
+  void setFlipped(bool v) { assign(flipped_, v, Property::flipped); }
 
   // Called by the front end when a live resize of the window ends.
   virtual void viewDidEndLiveResize() {}
@@ -60,7 +60,7 @@ class View : public Object {
   // notification; the last request is kept.
   void scrollRectToVisible(const Rect& rect) {
     lastScrollRect_ = rect;
-    changed("scrollRectToVisible");
+    changed(Property::scrollRectToVisible);
   }
   const std::optional<Rect>& lastScrollRectToVisible() const { return lastScrollRect_; }
 
@@ -75,11 +75,11 @@ class View : public Object {
 class ScrollView : public View {
  public:
   View* documentView() const { return documentView_; }
-  void setDocumentView(View* v) { assign(documentView_, v, "documentView"); }
+  void setDocumentView(View* v) { assign(documentView_, v, Property::documentView); }
   bool hasVerticalScroller() const { return vertical_; }
   bool hasHorizontalScroller() const { return horizontal_; }
-  void setHasVerticalScroller(bool v) { assign(vertical_, v, "hasVerticalScroller"); }
-  void setHasHorizontalScroller(bool v) { assign(horizontal_, v, "hasHorizontalScroller"); }
+  void setHasVerticalScroller(bool v) { assign(vertical_, v, Property::hasVerticalScroller); }
+  void setHasHorizontalScroller(bool v) { assign(horizontal_, v, Property::hasHorizontalScroller); }
 
  private:
   View* documentView_ = nullptr;
@@ -102,7 +102,7 @@ class SplitView : public View {
   const std::vector<View*>& subviews() const { return panes_; }
   void addSubview(View* v);
   bool isVertical() const { return vertical_; }
-  void setVertical(bool v) { assign(vertical_, v, "vertical"); }
+  void setVertical(bool v) { assign(vertical_, v, Property::vertical); }
   SplitViewDelegate* delegate() const { return delegate_; }
   void setDelegate(SplitViewDelegate* d) { delegate_ = d; }
   // The front end reports a divider drag or a window resize here.

@@ -21,13 +21,13 @@ void Window::center() {
 }
 
 void Window::makeKeyAndOrderFront() {
-  assign(visible_, true, "visible");
-  assign(key_, true, "key");
+  assign(visible_, true, Property::visible);
+  assign(key_, true, Property::key);
 }
 
 void Window::orderOut() {
-  assign(key_, false, "key");
-  assign(visible_, false, "visible");
+  assign(key_, false, Property::key);
+  assign(visible_, false, Property::visible);
 }
 
 void Window::close() {

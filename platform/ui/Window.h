@@ -23,13 +23,13 @@ class Window : public Object {
   static Size screenSize();
 
   const Rect& frame() const { return frame_; }
-  void setFrame(const Rect& r) { assign(frame_, r, "frame"); }
+  void setFrame(const Rect& r) { assign(frame_, r, Property::frame); }
   // The content area; the frame is kept equal to it (the title bar belongs to the front end).
   Size contentSize() const { return frame_.size; }
   void setContentSize(Size s) { setFrame(Rect(frame_.origin, s)); }
 
   const std::string& title() const { return title_; }
-  void setTitle(std::string t) { assign(title_, std::move(t), "title"); }
+  void setTitle(std::string t) { assign(title_, std::move(t), Property::title); }
 
   // Places the window in the middle of the screen.
   void center();
@@ -37,7 +37,7 @@ class Window : public Object {
   bool isVisible() const { return visible_; }
   bool isKeyWindow() const { return key_; }
   void makeKeyAndOrderFront();
-  void orderFront() { assign(visible_, true, "visible"); }
+  void orderFront() { assign(visible_, true, Property::visible); }
   void orderOut();
   // Closes without asking: windowWillClose first, then the window hides.
   void close();
@@ -46,11 +46,11 @@ class Window : public Object {
 
   // Minimised into the dock; the front end restores it on a click.
   bool isMiniaturized() const { return miniaturized_; }
-  void miniaturize() { assign(miniaturized_, true, "miniaturized"); }
-  void deminiaturize() { assign(miniaturized_, false, "miniaturized"); }
+  void miniaturize() { assign(miniaturized_, true, Property::miniaturized); }
+  void deminiaturize() { assign(miniaturized_, false, Property::miniaturized); }
 
   bool hidesOnDeactivate() const { return hidesOnDeactivate_; }
-  void setHidesOnDeactivate(bool v) { assign(hidesOnDeactivate_, v, "hidesOnDeactivate"); }
+  void setHidesOnDeactivate(bool v) { assign(hidesOnDeactivate_, v, Property::hidesOnDeactivate); }
 
   WindowDelegate* delegate() const { return delegate_; }
   void setDelegate(WindowDelegate* d) { delegate_ = d; }
@@ -58,7 +58,7 @@ class Window : public Object {
   View& contentView() { return contentView_; }
 
   // Redraw request for the whole window.
-  void display() { changed("display"); }
+  void display() { changed(Property::display); }
   void setViewsNeedDisplay(bool v) { contentView_.setNeedsDisplay(v); }
 
  private:

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/About.h"
-#include "app/EditionTable.h"
+#include "product/EditionTable.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 
 #include <chrono>
 
-#include "app/BuildEdition.h"
-#include "app/EditionTable.h"
 #include "app/InterfaceResource.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Console.h"
 #include "platform/twain/PascalString.h"
+#include "product/BuildEdition.h"
+#include "product/EditionTable.h"
 #include "support/AppFixture.h"
 
 namespace apptest {
@@ -31,13 +31,13 @@ class Shell : public AppFixture {
   }
   std::vector<std::string> toolbarIdentifiers() const {
     std::vector<std::string> ids;
-    for (const auto& item : app_->feederBenchToolbar->items())
+    for (const auto& item : app_->outlets.feederBenchToolbar->items())
       ids.push_back(item->itemIdentifier());
     return ids;
   }
   std::vector<std::string> fileMenuTitles() const {
     std::vector<std::string> titles;
-    for (const auto& item : app_->fileMenuSave->items()) {
+    for (const auto& item : app_->outlets.fileMenuSave->items()) {
       titles.push_back(item->isSeparatorItem() ? "-" : item->title());
     }
     return titles;
@@ -48,25 +48,27 @@ TEST_F(Shell, ConstructionGivesTheFieldsTheirFirstValues) {
   fb::ConsoleCapture console;
   AppDelegate& app = construct();
   EXPECT_EQ(gEditionCode, buildEditionCode());
-  EXPECT_EQ(app._selectedRaw, -1);
-  EXPECT_EQ(app._fitOrAcutalImage, 1);
-  EXPECT_TRUE(app._FloppySwitchON);
-  EXPECT_EQ(app.mSourceDSSelect, -1);
-  EXPECT_EQ(app.currentPage, 1);
-  EXPECT_TRUE(app.imageFilePath.empty());
-  EXPECT_EQ(app.mMenuFileSave, 1);
-  EXPECT_FALSE(app.firstFitImage);
-  EXPECT_FALSE(app.nonFileSaveImageInTempFolder);
-  EXPECT_FALSE(app.changeThumbnailSelect);
-  EXPECT_TRUE(app.mNeedSetImage);
+  EXPECT_EQ(app.pageList._selectedRaw, -1);
+  EXPECT_EQ(app.pageList._fitOrAcutalImage, 1);
+  EXPECT_TRUE(app.display._FloppySwitchON);
+  EXPECT_EQ(app.catalogue.mSourceDSSelect, -1);
+  EXPECT_EQ(app.output.currentPage, 1);
+  EXPECT_TRUE(app.pageList.imageFilePath.empty());
+  EXPECT_EQ(app.output.mMenuFileSave, 1);
+  EXPECT_FALSE(app.display.firstFitImage);
+  EXPECT_FALSE(app.pageList.nonFileSaveImageInTempFolder);
+  EXPECT_FALSE(app.display.changeThumbnailSelect);
+  EXPECT_TRUE(app.display.mNeedSetImage);
   EXPECT_EQ(presenter().applicationIcon(), "ZFB");
-  EXPECT_GE(app.mVersionMajor, 1);  // the build host reports a version
-  ASSERT_NE(app.feederBenchWindow, nullptr);
-  EXPECT_EQ(app.feederBenchWindow->contentSize(), (fb::ui::Size{1024, 678}));
-  EXPECT_EQ(app.window(), app.feederBenchWindow);
-  EXPECT_EQ(app.feederBenchToolbar_FileFormatsCombox->numberOfItems(), 8);
-  EXPECT_EQ(app.feederBenchToolbar_FileFormatsCombox->itemObjectValueAtIndex(4), "Multi-page PDF");
-  EXPECT_EQ(app.feederBenchToolbar_OpenDlg->toolTip(), "Choose the folder for the scanned pages");
+  EXPECT_GE(app.systemVersion.mVersionMajor, 1);  // the build host reports a version
+  ASSERT_NE(app.outlets.feederBenchWindow, nullptr);
+  EXPECT_EQ(app.outlets.feederBenchWindow->contentSize(), (fb::ui::Size{1024, 678}));
+  EXPECT_EQ(app.window(), app.outlets.feederBenchWindow);
+  EXPECT_EQ(app.outlets.feederBenchToolbar_FileFormatsCombox->numberOfItems(), 8);
+  EXPECT_EQ(app.outlets.feederBenchToolbar_FileFormatsCombox->itemObjectValueAtIndex(4),
+            "Multi-page PDF");
+  EXPECT_EQ(app.outlets.feederBenchToolbar_OpenDlg->toolTip(),
+            "Choose the folder for the scanned pages");
 }
 
 struct EditionCase {
@@ -106,10 +108,10 @@ TEST_F(Shell, WillFinishLaunchingAdjustsToolbarAndFileMenuToTheEdition) {
     EXPECT_TRUE(console.contains("Index : 3, Identifier : FeederBench_FileFormat"));
     EXPECT_EQ(toolbarIdentifiers(), c.toolbar);
     EXPECT_EQ(fileMenuTitles(), c.fileMenu);
-    EXPECT_EQ(app.feederBenchToolbar_FileFormat->imagePath(),
+    EXPECT_EQ(app.outlets.feederBenchToolbar_FileFormat->imagePath(),
               bundle_ + "/Contents/Resources/" + c.toggleImage);
-    EXPECT_FALSE(app.feederBenchToolbar->allowsUserCustomization());
-    EXPECT_TRUE(app.cellInfos.empty());
+    EXPECT_FALSE(app.outlets.feederBenchToolbar->allowsUserCustomization());
+    EXPECT_TRUE(app.pageList.cellInfos.empty());
   }
 }
 
@@ -146,7 +148,7 @@ TEST_F(Shell, PlantedLinkAtTheScratchNameIsNeverFollowed) {
   EXPECT_EQ(app.paths().previewPage, inUse + "/ZFB_image.bmp");
 
   // Closing the window removes the folder in use, and still not through a link.
-  app.feederBenchWindow->performClose();
+  app.outlets.feederBenchWindow->performClose();
   EXPECT_EQ(fbtest::readFile(victim + "/precious.txt"), "keep me");
   EXPECT_FALSE(fs::exists(inUse + "/MultiImage"));
   std::error_code ec;
@@ -166,9 +168,9 @@ TEST_F(Shell, ClosingTheWindowDeletesTheScratchFolderAndQuittingKeepsIt) {
     std::string scratch = app.paths().scratchFolder;
     ASSERT_TRUE(fs::is_directory(scratch));
     if (c.closeWindow) {
-      app.feederBenchWindow->performClose();
+      app.outlets.feederBenchWindow->performClose();
     } else {
-      app.fileQuit->activate();
+      app.outlets.fileQuit->activate();
     }
     EXPECT_TRUE(app.isTerminated());
     EXPECT_TRUE(loop().terminated());
@@ -181,7 +183,7 @@ TEST_F(Shell, ApplicationMenuQuitTerminatesOnce) {
   addSource("A.ds", "Feeder A", "Zelvora", {{"Language", 3}});
   AppDelegate& app = launch();
   ASSERT_FALSE(app.isTerminated());
-  app.systemQuitZFB->activate();
+  app.outlets.systemQuitZFB->activate();
   EXPECT_TRUE(app.isTerminated());
   fs::remove(paths_.profileFile());
   app.terminate();  // a second terminate does nothing
@@ -248,13 +250,13 @@ TEST_F(Shell, AboutUsesTheMessageBoxFromMinorVersion14) {
   AppDelegate& app = construct();
   const EditionInfo& e = currentEdition();
   std::string copyright = copyrightLine(e, fb::clock::currentYear());
-  app.mVersionMinor = 14;
-  app.systemAbout->activate();
+  app.systemVersion.mVersionMinor = 14;
+  app.outlets.systemAbout->activate();
   ASSERT_EQ(presenter().messageBoxes().size(), 1u);
   EXPECT_EQ(presenter().messageBoxes()[0].first, std::string(e.aboutName) + "\n1.0.0");
   EXPECT_EQ(presenter().messageBoxes()[0].second, copyright);
-  app.mVersionMinor = 13;
-  app.systemAbout->activate();
+  app.systemVersion.mVersionMinor = 13;
+  app.outlets.systemAbout->activate();
   ASSERT_EQ(presenter().aboutPanels().size(), 1u);
   EXPECT_EQ(presenter().aboutPanels()[0].applicationName, e.aboutName);
   EXPECT_EQ(presenter().aboutPanels()[0].applicationVersion, "1.0.0");

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/EditionTable.h"
 #include "platform/foundation/LanguageFolder.h"
 #include "platform/foundation/UserInfo.h"
+#include "product/EditionTable.h"
 #include "support/AppFixture.h"
 
 namespace apptest {
@@ -42,12 +42,12 @@ class Startup : public AppFixture {
   void answerChooser(bool ok, int pickRow = -1) {
     presenter().queueModalAction([this, ok, pickRow](fb::ui::Window&) {
       AppDelegate& app = *app_;
-      chooserRowAtOpen_ = app._tableViewSelectSource->selectedRow();
-      chooserGrid_ = app._tableViewSelectSource->gridColor();
-      chooserFocus_ = app._tableViewSelectSource->focusedColumn();
-      chooserRows_ = app._tableViewSelectSource->numberOfRows();
-      if (pickRow >= 0) app._tableViewSelectSource->userSelectRow(pickRow);
-      (ok ? app.twainSelectSourceOK : app.twainSelectSourceCancel)->press();
+      chooserRowAtOpen_ = app.outlets._tableViewSelectSource->selectedRow();
+      chooserGrid_ = app.outlets._tableViewSelectSource->gridColor();
+      chooserFocus_ = app.outlets._tableViewSelectSource->focusedColumn();
+      chooserRows_ = app.outlets._tableViewSelectSource->numberOfRows();
+      if (pickRow >= 0) app.outlets._tableViewSelectSource->userSelectRow(pickRow);
+      (ok ? app.outlets.twainSelectSourceOK : app.outlets.twainSelectSourceCancel)->press();
     });
   }
 
@@ -72,7 +72,7 @@ TEST_F(Startup, NoSourceShowsTheWarningAndEndsWithoutSaving) {
   EXPECT_EQ(presenter().modalSessions(), 0);
   EXPECT_FALSE(profile());                     // nothing saved
   EXPECT_EQ(sourceLanguage("Foreign.ds"), 0);  // no data-source language touched
-  EXPECT_FALSE(app.feederBenchWindow->isVisible());
+  EXPECT_FALSE(app.outlets.feederBenchWindow->isVisible());
 }
 
 TEST_F(Startup, OneSourceIsTakenWithoutAskingAndItsLanguageComesBackAtTheEnd) {
@@ -81,22 +81,22 @@ TEST_F(Startup, OneSourceIsTakenWithoutAskingAndItsLanguageComesBackAtTheEnd) {
   AppDelegate& app = launch();
   EXPECT_EQ(presenter().modalSessions(), 0);
   EXPECT_FALSE(app.isTerminated());
-  EXPECT_EQ(app.mSourceDSSelect, 0);
-  EXPECT_EQ(app.scannerName, "Feeder A");
-  EXPECT_EQ(app.currentProductName, "Feeder A");
-  EXPECT_EQ(app.dsOldLanguage, kDriverLanguage);
+  EXPECT_EQ(app.catalogue.mSourceDSSelect, 0);
+  EXPECT_EQ(app.profile.scannerName, "Feeder A");
+  EXPECT_EQ(app.catalogue.currentProductName, "Feeder A");
+  EXPECT_EQ(app.languages.dsOldLanguage, kDriverLanguage);
   EXPECT_EQ(sourceLanguage("A.ds"), kProgramLanguage);
-  EXPECT_TRUE(app.feederBenchWindow->isVisible());
-  EXPECT_TRUE(app.feederBenchWindow->isKeyWindow());
-  EXPECT_EQ(app.feederBenchWindow->title(), "Tessaline Scan Utility");
-  EXPECT_FALSE(app.showImageScrollView->hasVerticalScroller());
-  EXPECT_FALSE(app.showImageScrollView->hasHorizontalScroller());
-  EXPECT_TRUE(app.currentSaveFolder->isVisible());
-  EXPECT_EQ(app.currentSaveFolder->stringValue(), app.profileFolderName);
+  EXPECT_TRUE(app.outlets.feederBenchWindow->isVisible());
+  EXPECT_TRUE(app.outlets.feederBenchWindow->isKeyWindow());
+  EXPECT_EQ(app.outlets.feederBenchWindow->title(), "Tessaline Scan Utility");
+  EXPECT_FALSE(app.outlets.showImageScrollView->hasVerticalScroller());
+  EXPECT_FALSE(app.outlets.showImageScrollView->hasHorizontalScroller());
+  EXPECT_TRUE(app.outlets.currentSaveFolder->isVisible());
+  EXPECT_EQ(app.outlets.currentSaveFolder->stringValue(), app.profile.profileFolderName);
   // Edition 2 offers no PNG.
-  EXPECT_EQ(app.feederBenchToolbar_FileFormatsCombox->numberOfItems(), 7);
-  EXPECT_EQ(app.orgRect, app.previewView->frame());
-  EXPECT_EQ(app.saveRect, app.orgRect);
+  EXPECT_EQ(app.outlets.feederBenchToolbar_FileFormatsCombox->numberOfItems(), 7);
+  EXPECT_EQ(app.display.orgRect, app.outlets.previewView->frame());
+  EXPECT_EQ(app.display.saveRect, app.display.orgRect);
 
   app.terminate();
   EXPECT_EQ(sourceLanguage("A.ds"), kDriverLanguage);
@@ -121,14 +121,14 @@ TEST_F(Startup, ChooserPreselectsTheRememberedModel) {
     EXPECT_EQ(presenter().modalSessions(), 1);
     EXPECT_EQ(chooserRows_, 3);
     EXPECT_EQ(chooserRowAtOpen_, c.row);
-    EXPECT_EQ(app.mSourceDSDefault, c.row);
+    EXPECT_EQ(app.catalogue.mSourceDSDefault, c.row);
     EXPECT_EQ(chooserGrid_, fb::ui::Color::systemBlue());
     EXPECT_EQ(chooserFocus_, 2);
     EXPECT_FALSE(app.isTerminated());
     std::string chosen = std::string("Feeder ") + static_cast<char>('A' + c.row);
-    EXPECT_EQ(app.scannerName, chosen);
-    EXPECT_EQ(app.currentProductName, chosen);
-    EXPECT_FALSE(app.twainSelectSourceWindow->isVisible());
+    EXPECT_EQ(app.profile.scannerName, chosen);
+    EXPECT_EQ(app.catalogue.currentProductName, chosen);
+    EXPECT_FALSE(app.outlets.twainSelectSourceWindow->isVisible());
   }
 }
 
@@ -138,11 +138,11 @@ TEST_F(Startup, ChooserRowsShowTheProductNamesAndTheTwainRow) {
   std::vector<std::string> names;
   std::string protocol;
   presenter().queueModalAction([&](fb::ui::Window&) {
-    for (int r = 0; r < app_->_tableViewSelectSource->numberOfRows(); ++r) {
-      names.push_back(app_->_tableViewSelectSource->preparedCell(2, r).stringValue());
+    for (int r = 0; r < app_->outlets._tableViewSelectSource->numberOfRows(); ++r) {
+      names.push_back(app_->outlets._tableViewSelectSource->preparedCell(2, r).stringValue());
     }
-    protocol = app_->_tableViewTWAIN->preparedCell(0, 0).stringValue();
-    app_->twainSelectSourceOK->press();
+    protocol = app_->outlets._tableViewTWAIN->preparedCell(0, 0).stringValue();
+    app_->outlets.twainSelectSourceOK->press();
   });
   launch();
   std::sort(names.begin(), names.end());
@@ -156,12 +156,12 @@ TEST_F(Startup, ConfirmingAnotherRowMovesTheLanguageHandOver) {
   answerChooser(true, 2);
   AppDelegate& app = launch();
   ASSERT_FALSE(app.isTerminated());
-  EXPECT_EQ(app.scannerName, "Feeder C");
-  EXPECT_EQ(app.currentProductName, "Feeder C");
+  EXPECT_EQ(app.profile.scannerName, "Feeder C");
+  EXPECT_EQ(app.catalogue.currentProductName, "Feeder C");
   // The preselected source has its own language back; the chosen one speaks ours.
   EXPECT_EQ(sourceLanguage("B.ds"), kDriverLanguage + 1);
   EXPECT_EQ(sourceLanguage("C.ds"), kProgramLanguage);
-  EXPECT_EQ(app.dsOldLanguage, kDriverLanguage + 2);
+  EXPECT_EQ(app.languages.dsOldLanguage, kDriverLanguage + 2);
   app.terminate();
   EXPECT_EQ(sourceLanguage("A.ds"), kDriverLanguage);
   EXPECT_EQ(sourceLanguage("B.ds"), kDriverLanguage + 1);
@@ -174,7 +174,7 @@ TEST_F(Startup, ConfirmingThePreselectedRowKeepsTheDriversLanguage) {
   answerChooser(true);
   AppDelegate& app = launch();
   ASSERT_FALSE(app.isTerminated());
-  EXPECT_EQ(app.dsOldLanguage, kDriverLanguage + 1);
+  EXPECT_EQ(app.languages.dsOldLanguage, kDriverLanguage + 1);
   EXPECT_EQ(sourceLanguage("B.ds"), kProgramLanguage);
   app.terminate();
   EXPECT_EQ(sourceLanguage("B.ds"), kDriverLanguage + 1);
@@ -190,7 +190,7 @@ TEST_F(Startup, CancelEndsTheProgramWithStoredSettingsKeptAndLanguageRestored) {
   AppDelegate& app = launch();
   EXPECT_TRUE(app.isTerminated());
   EXPECT_EQ(gStartupAborted, 0);
-  EXPECT_FALSE(app.feederBenchWindow->isVisible());
+  EXPECT_FALSE(app.outlets.feederBenchWindow->isVisible());
   EXPECT_EQ(sourceLanguage("B.ds"), kDriverLanguage + 1);
   EXPECT_EQ(fbtest::readFile(paths_.profileFile()), before);
   auto saved = profile();
@@ -217,7 +217,7 @@ TEST_F(Startup, SourceThatRefusesToOpenEndsTheProgramUnsaved) {
     EXPECT_EQ(gStartupAborted, 1);
     EXPECT_EQ(fbtest::readFile(paths_.profileFile()), before);  // profile not saved
     EXPECT_EQ(sourceLanguage(refusing), kDriverLanguage + c.refusing);
-    EXPECT_FALSE(app.feederBenchWindow->isVisible());
+    EXPECT_FALSE(app.outlets.feederBenchWindow->isVisible());
   }
 }
 
@@ -228,11 +228,11 @@ TEST_F(Startup, FormatCodeSevenStaysSevenWithoutThePngEntry) {
                 {"Language", kProgramLanguage},
                 {key, fb::plist::Dictionary{{"FileFormat", 7}, {"SavePath", "/data/x/Scan"}}}});
   AppDelegate& app = launch();
-  EXPECT_EQ(app.profileFileformatSelect, 7);
-  EXPECT_EQ(app.feederBenchToolbar_FileFormatsCombox->numberOfItems(), 7);
-  EXPECT_EQ(app.feederBenchToolbar_FileFormatsCombox->indexOfSelectedItem(), -1);
-  EXPECT_EQ(app.profileFolderName, "/data/x/Scan");
-  EXPECT_EQ(app.currentSaveFolder->stringValue(), "/data/x/Scan");
+  EXPECT_EQ(app.profile.profileFileformatSelect, 7);
+  EXPECT_EQ(app.outlets.feederBenchToolbar_FileFormatsCombox->numberOfItems(), 7);
+  EXPECT_EQ(app.outlets.feederBenchToolbar_FileFormatsCombox->indexOfSelectedItem(), -1);
+  EXPECT_EQ(app.profile.profileFolderName, "/data/x/Scan");
+  EXPECT_EQ(app.outlets.currentSaveFolder->stringValue(), "/data/x/Scan");
 }
 
 TEST_F(Startup, CatalogueMatchPicksTheFirstBundleAndNoMatchKeepsTheIndex) {
@@ -243,25 +243,25 @@ TEST_F(Startup, CatalogueMatchPicksTheFirstBundleAndNoMatchKeepsTheIndex) {
   answerChooser(true);
   AppDelegate& app = launch();
   ASSERT_FALSE(app.isTerminated());
-  ASSERT_EQ(app.dsDatas.size(), 3u);
-  std::int32_t single = app.currentDSIndex;
-  EXPECT_EQ(app.dsDatas[single].dsName, "C.ds");
+  ASSERT_EQ(app.catalogue.dsDatas.size(), 3u);
+  std::int32_t single = app.catalogue.currentDSIndex;
+  EXPECT_EQ(app.catalogue.dsDatas[single].dsName, "C.ds");
 
   // Choose the row of "Twin": the first of the two bundles in catalogue order is taken.
   int twinRow = app.CheckIdentityWithScannerName("Twin");
-  ASSERT_LT(twinRow, static_cast<int>(app.dsArray.size()));
-  app.mSourceDSSelect = twinRow;
+  ASSERT_LT(twinRow, static_cast<int>(app.catalogue.dsArray.size()));
+  app.catalogue.mSourceDSSelect = twinRow;
   app.getTwiainDSInfo();
-  int firstTwin = app.dsDatas[0].ProductName == "Twin" ? 0 : 1;
-  EXPECT_EQ(app.currentDSIndex, firstTwin);
+  int firstTwin = app.catalogue.dsDatas[0].ProductName == "Twin" ? 0 : 1;
+  EXPECT_EQ(app.catalogue.currentDSIndex, firstTwin);
 
   // A listed source whose product name no bundle has: both fields stay.
-  std::strcpy(app.dsArray[twinRow].ProductName, "Gone");
-  app.currentDSIndex = single;
-  app.currentProductName = "Single";
+  std::strcpy(app.catalogue.dsArray[twinRow].ProductName, "Gone");
+  app.catalogue.currentDSIndex = single;
+  app.catalogue.currentProductName = "Single";
   app.getTwiainDSInfo();
-  EXPECT_EQ(app.currentDSIndex, single);
-  EXPECT_EQ(app.currentProductName, "Single");
+  EXPECT_EQ(app.catalogue.currentDSIndex, single);
+  EXPECT_EQ(app.catalogue.currentProductName, "Single");
 }
 
 }  // namespace

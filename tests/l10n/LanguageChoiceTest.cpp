@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/BuildEdition.h"
 #include "l10n/LanguageCatalogue.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/PropertyList.h"
+#include "product/BuildEdition.h"
 #include "support/AppFixture.h"
 
 namespace {
@@ -47,7 +47,9 @@ class LanguageChoice : public fbtest::AppFixture {
         dsFile, {{"Default", Dictionary{{"Language", 0}, {"Resolution", 300}}}}));
     app_->initialApplicationUserInterface();
   }
-  fb::ui::Menu& languageMenu() { return *app_->fileMenuLanguage->itemAtIndex(0)->submenu(); }
+  fb::ui::Menu& languageMenu() {
+    return *app_->outlets.fileMenuLanguage->itemAtIndex(0)->submenu();
+  }
   fb::ui::MenuItem* languageItem(const std::string& name) {
     return languageMenu().itemWithTitle(name);
   }
@@ -67,7 +69,7 @@ class LanguageChoice : public fbtest::AppFixture {
 TEST_F(LanguageChoice, AvailableListFollowsTheEdition) {
   start();
   std::vector<std::string> names;
-  for (const auto& r : app_->availableLanguage) names.push_back(r.displayName);
+  for (const auto& r : app_->languages.availableLanguage) names.push_back(r.displayName);
   if (isEdition2()) {
     EXPECT_EQ(names, (std::vector<std::string>{"English", "繁體中文", "简体中文", "한국어",
                                                "Deutsch", "Français", "Español", "Italiano",
@@ -76,26 +78,26 @@ TEST_F(LanguageChoice, AvailableListFollowsTheEdition) {
     ASSERT_EQ(names.size(), 27u);
     EXPECT_EQ(names[21], "Norsk");
   }
-  EXPECT_EQ(app_->availableCount, static_cast<std::int32_t>(names.size()));
+  EXPECT_EQ(app_->languages.availableCount, static_cast<std::int32_t>(names.size()));
 }
 
 TEST_F(LanguageChoice, ChoosingItalianoAppliesItEverywhere) {
   start();
-  app_->supportLanguageProfileLanguage = 0;
-  app_->supportLanguageCurrentLanguage = 0;
+  app_->profile.supportLanguageProfileLanguage = 0;
+  app_->languages.supportLanguageCurrentLanguage = 0;
   fb::ui::MenuItem* italiano = languageItem("Italiano");
   ASSERT_NE(italiano, nullptr);
   italiano->activate();
 
-  EXPECT_EQ(app_->profileLanguage, 8);
-  EXPECT_EQ(app_->currentLanguage, 8);
+  EXPECT_EQ(app_->profile.profileLanguage, 8);
+  EXPECT_EQ(app_->languages.currentLanguage, 8);
   std::int32_t expectedPosition = isEdition2() ? 7 : 0;  // positions only with a list
-  EXPECT_EQ(app_->supportLanguageProfileLanguage, expectedPosition);
-  EXPECT_EQ(app_->supportLanguageCurrentLanguage, expectedPosition);
-  EXPECT_EQ(app_->feederBenchToolbar_Scan->label(), "Scan in Italiano");
-  EXPECT_EQ(app_->feederBenchToolbar_FitPage->toolTip(), "Fit in Italiano");
-  EXPECT_EQ(app_->fileMenuLanguage->numberOfItems(), 2);
-  EXPECT_EQ(app_->fileMenuLanguage->itemAtIndex(0)->title(), "Language of Italiano");
+  EXPECT_EQ(app_->profile.supportLanguageProfileLanguage, expectedPosition);
+  EXPECT_EQ(app_->languages.supportLanguageCurrentLanguage, expectedPosition);
+  EXPECT_EQ(app_->outlets.feederBenchToolbar_Scan->label(), "Scan in Italiano");
+  EXPECT_EQ(app_->outlets.feederBenchToolbar_FitPage->toolTip(), "Fit in Italiano");
+  EXPECT_EQ(app_->outlets.fileMenuLanguage->numberOfItems(), 2);
+  EXPECT_EQ(app_->outlets.fileMenuLanguage->itemAtIndex(0)->title(), "Language of Italiano");
   EXPECT_EQ(checkedNames(), std::vector<std::string>{"Italiano"});
   EXPECT_EQ(AppDelegate::localizedText(gAlertLangBundle, "Scan"), "Scan in Italiano");
   // The data source speaks it too, and keeps its other settings.
@@ -111,13 +113,14 @@ TEST_F(LanguageChoice, ChoosingTheCheckedLanguageAgainRebuildsAndRewrites) {
   // The driver was switched meanwhile; the menu's items are about to be replaced.
   ASSERT_TRUE(fb::plist::writeDictionaryFile(dsFile, {{"Default", Dictionary{{"Language", 2}}}}));
   // Held, so that the rebuilt menu cannot take the old one's address.
-  std::shared_ptr<fb::ui::Menu> oldMenu = app_->fileMenuLanguage->itemAtIndex(0)->submenuPtr();
-  app_->feederBenchToolbar_Scan->setLabel("changed by hand");
+  std::shared_ptr<fb::ui::Menu> oldMenu =
+      app_->outlets.fileMenuLanguage->itemAtIndex(0)->submenuPtr();
+  app_->outlets.feederBenchToolbar_Scan->setLabel("changed by hand");
 
   languageItem("Deutsch")->activate();
   EXPECT_NE(&languageMenu(), oldMenu.get());
   EXPECT_EQ(checkedNames(), std::vector<std::string>{"Deutsch"});
-  EXPECT_EQ(app_->feederBenchToolbar_Scan->label(), "Scan in Deutsch");
+  EXPECT_EQ(app_->outlets.feederBenchToolbar_Scan->label(), "Scan in Deutsch");
   EXPECT_EQ(dsLanguage(), 5);
 }
 
@@ -126,11 +129,11 @@ TEST_F(LanguageChoice, MissingFolderChangesTheNumbersButNotTheLabels) {
   languageItem("Deutsch")->activate();
   std::filesystem::remove_all(resources() + "/fr.lproj");
   languageItem("Français")->activate();
-  EXPECT_EQ(app_->profileLanguage, 6);
-  EXPECT_EQ(app_->feederBenchToolbar_Scan->label(), "Scan in Deutsch");
+  EXPECT_EQ(app_->profile.profileLanguage, 6);
+  EXPECT_EQ(app_->outlets.feederBenchToolbar_Scan->label(), "Scan in Deutsch");
   // The Options menu and the tips are rebuilt without a folder: their keys show.
-  EXPECT_EQ(app_->fileMenuLanguage->itemAtIndex(0)->title(), "Language");
-  EXPECT_EQ(app_->feederBenchToolbar_FitPage->toolTip(), "FitPage");
+  EXPECT_EQ(app_->outlets.fileMenuLanguage->itemAtIndex(0)->title(), "Language");
+  EXPECT_EQ(app_->outlets.feederBenchToolbar_FitPage->toolTip(), "FitPage");
   EXPECT_EQ(checkedNames(), std::vector<std::string>{"Français"});
   EXPECT_EQ(dsLanguage(), 6);
 }
@@ -146,10 +149,10 @@ class Detection : public LanguageChoice, public testing::WithParamInterface<Dete
 TEST_P(Detection, FirstPreferredLanguageRestrictedByTheEdition) {
   fbtest::ScopedEnv env("LANGUAGE", GetParam().locale);
   construct();
-  app_->currentOSLanguage = 0;
+  app_->languages.currentOSLanguage = 0;
   std::int32_t expected = isEdition2() ? GetParam().edition2 : GetParam().otherEditions;
   EXPECT_EQ(app_->setFirstUILanguage(2), expected);
-  EXPECT_EQ(app_->currentOSLanguage, expected);
+  EXPECT_EQ(app_->languages.currentOSLanguage, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, Detection,
@@ -162,26 +165,26 @@ INSTANTIATE_TEST_SUITE_P(Locales, Detection,
 TEST_F(LanguageChoice, NoMatchingPrefixKeepsTheDetectedLanguage) {
   fbtest::ScopedEnv env("LANGUAGE", "nb_NO");
   construct();
-  app_->currentOSLanguage = 4;
+  app_->languages.currentOSLanguage = 4;
   EXPECT_EQ(app_->setFirstUILanguage(2), 4);
 }
 
 TEST_F(LanguageChoice, LoadingModeGivesTheSelectSourceWindowItsTexts) {
   construct();
-  app_->profileLanguage = 5;
-  app_->currentOSLanguage = 7;
+  app_->profile.profileLanguage = 5;
+  app_->languages.currentOSLanguage = 7;
   EXPECT_EQ(app_->setFirstUILanguage(1), 7);  // no detection
-  EXPECT_EQ(app_->twainSelectSourceWindow->title(), "Select in Deutsch");
-  EXPECT_EQ(app_->twainSelectSourceScannerType->stringValue(), "Model in Deutsch");
-  EXPECT_EQ(app_->twainSelectSourceOK->title(), "OK in Deutsch");
-  EXPECT_EQ(app_->twainSelectSourceCancel->title(), "Cancel in Deutsch");
-  EXPECT_EQ(AppDelegate::localizedText(app_->osLangBundle, "Scan"), "Scan in Deutsch");
+  EXPECT_EQ(app_->outlets.twainSelectSourceWindow->title(), "Select in Deutsch");
+  EXPECT_EQ(app_->outlets.twainSelectSourceScannerType->stringValue(), "Model in Deutsch");
+  EXPECT_EQ(app_->outlets.twainSelectSourceOK->title(), "OK in Deutsch");
+  EXPECT_EQ(app_->outlets.twainSelectSourceCancel->title(), "Cancel in Deutsch");
+  EXPECT_EQ(AppDelegate::localizedText(app_->languages.osLangBundle, "Scan"), "Scan in Deutsch");
 
   // A language whose folder is missing leaves the start-up folder as it was.
   std::filesystem::remove_all(resources() + "/it.lproj");
-  app_->profileLanguage = 8;
+  app_->profile.profileLanguage = 8;
   app_->setFirstUILanguage(1);
-  EXPECT_EQ(AppDelegate::localizedText(app_->osLangBundle, "Scan"), "Scan in Deutsch");
+  EXPECT_EQ(AppDelegate::localizedText(app_->languages.osLangBundle, "Scan"), "Scan in Deutsch");
 }
 
 TEST_F(LanguageChoice, AvailableListIsLogged) {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/BuildEdition.h"
-#include "app/EditionTable.h"
 #include "l10n/LanguageCatalogue.h"
+#include "product/BuildEdition.h"
+#include "product/EditionTable.h"
 #include "support/AppFixture.h"
 
 namespace {
@@ -89,7 +89,7 @@ class MenuTexts : public fbtest::AppFixture {
     return l10n::positionInList("00,01,02,04,05,06,07,08,11,12,25", language, -1);
   }
   fb::ui::Menu& languageMenu() {
-    fb::ui::MenuItem* item = app_->fileMenuLanguage->itemAtIndex(0);
+    fb::ui::MenuItem* item = app_->outlets.fileMenuLanguage->itemAtIndex(0);
     EXPECT_NE(item, nullptr);
     EXPECT_NE(item->submenu(), nullptr);
     return *item->submenu();
@@ -102,8 +102,8 @@ class MenuTexts : public fbtest::AppFixture {
     return on;
   }
   void useGerman() {
-    app_->profileLanguage = 5;
-    app_->supportLanguageProfileLanguage = positionOf(5);
+    app_->profile.profileLanguage = 5;
+    app_->profile.supportLanguageProfileLanguage = positionOf(5);
   }
 };
 
@@ -111,45 +111,45 @@ TEST_F(MenuTexts, TitlesLabelsAndTipsComeFromTheLanguageTable) {
   installAll();
   construct();
   useGerman();
-  app_->feederBenchToolbar_FileFormat->setToolTip("resource tip");
-  app_->fileSave->setTitle("resource title");
+  app_->outlets.feederBenchToolbar_FileFormat->setToolTip("resource tip");
+  app_->outlets.fileSave->setTitle("resource title");
   app_->initialApplicationUserInterface();
 
-  EXPECT_EQ(app_->feederBenchToolbar_Setup->label(), "Einrichten");
-  EXPECT_EQ(app_->feederBenchToolbar_Scan->label(), "Scannen");
+  EXPECT_EQ(app_->outlets.feederBenchToolbar_Setup->label(), "Einrichten");
+  EXPECT_EQ(app_->outlets.feederBenchToolbar_Scan->label(), "Scannen");
   // The item of the format list is labelled from "FileFormat".
-  EXPECT_EQ(app_->feederBenchToolbar_FolderSelect->label(), "Dateiformat");
+  EXPECT_EQ(app_->outlets.feederBenchToolbar_FolderSelect->label(), "Dateiformat");
   // The resource's own labels and the format names follow the language as well.
-  EXPECT_EQ(app_->feederBenchToolbar_FitPage->label(), "Einpassen");
-  EXPECT_EQ(app_->feederBenchToolbar_OpenDlg->label(), "Ordner");
-  EXPECT_EQ(app_->feederBenchToolbar_FileFormatsCombox->itemObjectValueAtIndex(4),
+  EXPECT_EQ(app_->outlets.feederBenchToolbar_FitPage->label(), "Einpassen");
+  EXPECT_EQ(app_->outlets.feederBenchToolbar_OpenDlg->label(), "Ordner");
+  EXPECT_EQ(app_->outlets.feederBenchToolbar_FileFormatsCombox->itemObjectValueAtIndex(4),
             "Mehrseitiges PDF");
-  EXPECT_EQ(app_->fileMenuSave->title(), "Ablage");
-  EXPECT_EQ(app_->fileSetup->title(), "Einrichten");
-  EXPECT_EQ(app_->fileScan->title(), "Scannen");
-  EXPECT_EQ(app_->fileQuit->title(), "Beenden");
-  EXPECT_EQ(app_->fileNumeWindow->title(), "Fenster");
-  EXPECT_EQ(app_->windowMini->title(), "Im Dock ablegen");
-  EXPECT_EQ(app_->fileMenuLanguage->title(), "Optionen");
-  EXPECT_EQ(app_->systemHideOthers->title(), "Andere ausblenden");
-  EXPECT_EQ(app_->systemShowAll->title(), "Alle einblenden");
+  EXPECT_EQ(app_->outlets.fileMenuSave->title(), "Ablage");
+  EXPECT_EQ(app_->outlets.fileSetup->title(), "Einrichten");
+  EXPECT_EQ(app_->outlets.fileScan->title(), "Scannen");
+  EXPECT_EQ(app_->outlets.fileQuit->title(), "Beenden");
+  EXPECT_EQ(app_->outlets.fileNumeWindow->title(), "Fenster");
+  EXPECT_EQ(app_->outlets.windowMini->title(), "Im Dock ablegen");
+  EXPECT_EQ(app_->outlets.fileMenuLanguage->title(), "Optionen");
+  EXPECT_EQ(app_->outlets.systemHideOthers->title(), "Andere ausblenden");
+  EXPECT_EQ(app_->outlets.systemShowAll->title(), "Alle einblenden");
   MenuKeys keys = menuKeysOfThisEdition();
-  EXPECT_EQ(app_->systemAbout->title(), kGerman.at(keys.about));
-  EXPECT_EQ(app_->systemHideZFB->title(), kGerman.at(keys.hide));
-  EXPECT_EQ(app_->systemQuitZFB->title(), kGerman.at(keys.quit));
-  EXPECT_EQ(app_->feederBenchToolbar_FitPage->toolTip(), "Seite einpassen");
-  EXPECT_EQ(app_->feederBenchToolbar_ActualPage->toolTip(), "Originalgröße");
+  EXPECT_EQ(app_->outlets.systemAbout->title(), kGerman.at(keys.about));
+  EXPECT_EQ(app_->outlets.systemHideZFB->title(), kGerman.at(keys.hide));
+  EXPECT_EQ(app_->outlets.systemQuitZFB->title(), kGerman.at(keys.quit));
+  EXPECT_EQ(app_->outlets.feederBenchToolbar_FitPage->toolTip(), "Seite einpassen");
+  EXPECT_EQ(app_->outlets.feederBenchToolbar_ActualPage->toolTip(), "Originalgröße");
 
   if (editionKeepsSaveTexts()) {
-    EXPECT_EQ(app_->fileSave->title(), "resource title");
-    EXPECT_EQ(app_->feederBenchToolbar_FileFormat->toolTip(), "resource tip");
+    EXPECT_EQ(app_->outlets.fileSave->title(), "resource title");
+    EXPECT_EQ(app_->outlets.feederBenchToolbar_FileFormat->toolTip(), "resource tip");
   } else {
-    EXPECT_EQ(app_->fileSave->title(), "Sichern");
-    EXPECT_EQ(app_->feederBenchToolbar_FileFormat->toolTip(), "Sichern");
+    EXPECT_EQ(app_->outlets.fileSave->title(), "Sichern");
+    EXPECT_EQ(app_->outlets.feederBenchToolbar_FileFormat->toolTip(), "Sichern");
   }
   // Alerts take their texts from the same folder.
   ASSERT_TRUE(gAlertLangBundle);
-  EXPECT_EQ(gAlertLangBundle, app_->mlangBundle);
+  EXPECT_EQ(gAlertLangBundle, app_->languages.mlangBundle);
   EXPECT_EQ(AppDelegate::localizedText(gAlertLangBundle, "Quit"), "Beenden");
 }
 
@@ -157,22 +157,22 @@ TEST_F(MenuTexts, OptionsMenuHasExactlyTheTwoSubmenus) {
   installAll();
   construct();
   useGerman();
-  app_->profileShowInFinder = 1;
+  app_->profile.profileShowInFinder = 1;
   for (int round = 0; round < 2; ++round) {  // rebuilt from scratch each time
     app_->initialApplicationUserInterface();
-    ASSERT_EQ(app_->fileMenuLanguage->numberOfItems(), 2);
-    fb::ui::MenuItem* language = app_->fileMenuLanguage->itemAtIndex(0);
-    fb::ui::MenuItem* others = app_->fileMenuLanguage->itemAtIndex(1);
-    EXPECT_EQ(language, app_->subMenuItemLanguage);
-    EXPECT_EQ(others, app_->subMenuItemFileOption);
+    ASSERT_EQ(app_->outlets.fileMenuLanguage->numberOfItems(), 2);
+    fb::ui::MenuItem* language = app_->outlets.fileMenuLanguage->itemAtIndex(0);
+    fb::ui::MenuItem* others = app_->outlets.fileMenuLanguage->itemAtIndex(1);
+    EXPECT_EQ(language, app_->outlets.subMenuItemLanguage);
+    EXPECT_EQ(others, app_->outlets.subMenuItemFileOption);
     EXPECT_EQ(language->title(), "Sprache");
     EXPECT_EQ(others->title(), "Weitere Optionen");
 
     fb::ui::Menu& languages = languageMenu();
-    ASSERT_EQ(languages.numberOfItems(), app_->availableCount);
+    ASSERT_EQ(languages.numberOfItems(), app_->languages.availableCount);
     for (int i = 0; i < languages.numberOfItems(); ++i) {
       fb::ui::MenuItem* item = languages.itemAtIndex(i);
-      const std::string& name = app_->availableLanguage[i].displayName;
+      const std::string& name = app_->languages.availableLanguage[i].displayName;
       EXPECT_EQ(item->title(), name);  // the tables map display names to themselves or lack them
       ASSERT_TRUE(item->representedObject().has_value());
       EXPECT_EQ(std::any_cast<std::string>(item->representedObject()), name);
@@ -194,18 +194,18 @@ TEST_F(MenuTexts, OptionsMenuHasExactlyTheTwoSubmenus) {
     EXPECT_EQ(searchable->state(), kOffState);  // off unless chosen
     EXPECT_TRUE(searchable->hasAction());
   }
-  app_->profileShowInFinder = 0;
-  app_->profileSearchablePDF = 1;
+  app_->profile.profileShowInFinder = 0;
+  app_->profile.profileSearchablePDF = 1;
   app_->initialApplicationUserInterface();
-  fb::ui::Menu* others = app_->fileMenuLanguage->itemAtIndex(1)->submenu();
+  fb::ui::Menu* others = app_->outlets.fileMenuLanguage->itemAtIndex(1)->submenu();
   EXPECT_EQ(others->itemAtIndex(0)->state(), kOffState);
   EXPECT_EQ(others->itemAtIndex(1)->state(), kOnState);
   // Choosing it switches the option and its check mark back and forth.
   others->itemAtIndex(1)->activate();
-  EXPECT_EQ(app_->profileSearchablePDF, 0);
+  EXPECT_EQ(app_->profile.profileSearchablePDF, 0);
   EXPECT_EQ(others->itemAtIndex(1)->state(), kOffState);
   others->itemAtIndex(1)->activate();
-  EXPECT_EQ(app_->profileSearchablePDF, 1);
+  EXPECT_EQ(app_->profile.profileSearchablePDF, 1);
   EXPECT_EQ(others->itemAtIndex(1)->state(), kOnState);
 }
 
@@ -228,22 +228,22 @@ TEST_F(MenuTexts, WithoutTheFolderEveryTextIsItsKey) {
   // Only English is installed; the profile asks for German.
   installLanguage("en.lproj", {{"Scan", "Scan now"}});
   construct();
-  app_->profileLanguage = 5;
+  app_->profile.profileLanguage = 5;
   gAlertLangBundle = nullptr;
-  app_->feederBenchToolbar_Scan->setLabel("before");
+  app_->outlets.feederBenchToolbar_Scan->setLabel("before");
   app_->initialApplicationUserInterface();
-  EXPECT_EQ(app_->feederBenchToolbar_Scan->label(), "Scan");
-  EXPECT_EQ(app_->fileMenuLanguage->itemAtIndex(0)->title(), "Language");
-  EXPECT_EQ(app_->feederBenchToolbar_FitPage->toolTip(), "FitPage");
+  EXPECT_EQ(app_->outlets.feederBenchToolbar_Scan->label(), "Scan");
+  EXPECT_EQ(app_->outlets.fileMenuLanguage->itemAtIndex(0)->title(), "Language");
+  EXPECT_EQ(app_->outlets.feederBenchToolbar_FitPage->toolTip(), "FitPage");
   EXPECT_FALSE(gAlertLangBundle);
 }
 
 TEST_F(MenuTexts, LanguageOutsideTheCatalogueUsesEnglish) {
   installLanguage("en.lproj", {{"Scan", "Scan now"}, {"繁體中文", "Traditional Chinese"}});
   construct();
-  app_->profileLanguage = 99;
+  app_->profile.profileLanguage = 99;
   app_->initialApplicationUserInterface();
-  EXPECT_EQ(app_->feederBenchToolbar_Scan->label(), "Scan now");
+  EXPECT_EQ(app_->outlets.feederBenchToolbar_Scan->label(), "Scan now");
 }
 
 TEST_F(MenuTexts, CheckMarkIgnoresPositionsOutsideTheList) {
@@ -252,7 +252,7 @@ TEST_F(MenuTexts, CheckMarkIgnoresPositionsOutsideTheList) {
   useGerman();
   app_->initialApplicationUserInterface();
   app_->checkLanguageMenuState(-1, kOnState);
-  app_->checkLanguageMenuState(app_->availableCount, kOnState);
+  app_->checkLanguageMenuState(app_->languages.availableCount, kOnState);
   EXPECT_EQ(checkedPositions(), std::vector<int>{positionOf(5)});
   app_->checkLanguageMenuState(positionOf(5), kOffState);
   app_->checkLanguageMenuState(0, kOnState);

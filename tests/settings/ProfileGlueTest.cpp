@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/BuildEdition.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserInfo.h"
+#include "product/BuildEdition.h"
 #include "support/AppFixture.h"
 
 namespace {
@@ -29,7 +29,7 @@ class SettingsGlue : public fbtest::AppFixture {
 
 TEST_F(SettingsGlue, EntryKeyIsLoginNameAndChosenModel) {
   construct();
-  app_->currentProductName = "FS 300";
+  app_->catalogue.currentProductName = "FS 300";
   EXPECT_EQ(app_->profileEntryKey(), key());
 }
 
@@ -45,21 +45,21 @@ TEST_F(SettingsGlue, StartUpLoadsThenTerminationSavesTheFieldText) {
                   {"bob/FS 300", Dictionary{{"SavePath", "/home/bob"}}}}));
   construct();
   app_->ReadDefaultScannerName();
-  EXPECT_EQ(app_->scannerName, "FS 300");
+  EXPECT_EQ(app_->profile.scannerName, "FS 300");
   app_->ReadUISettingForLastLanguage();
-  EXPECT_EQ(app_->profileLanguage, 5);
-  app_->currentProductName = "FS 300";
+  EXPECT_EQ(app_->profile.profileLanguage, 5);
+  app_->catalogue.currentProductName = "FS 300";
   app_->ReadUISetting();
-  EXPECT_TRUE(app_->SelectFolderAutoDetectFlag);
-  EXPECT_EQ(app_->profileFolderName, "/home/x/Scans/Batch");
-  EXPECT_EQ(app_->profileFileformatSelect, 0);  // 9 names no format
-  EXPECT_EQ(app_->profileShowInFinder, 1);
-  ASSERT_TRUE(app_->dictCurrentFolder);
+  EXPECT_TRUE(app_->profile.SelectFolderAutoDetectFlag);
+  EXPECT_EQ(app_->profile.profileFolderName, "/home/x/Scans/Batch");
+  EXPECT_EQ(app_->profile.profileFileformatSelect, 0);  // 9 names no format
+  EXPECT_EQ(app_->profile.profileShowInFinder, 1);
+  ASSERT_TRUE(app_->profile.dictCurrentFolder);
 
-  app_->currentSaveFolder->setStringValue("/Users/alice/Scans/");
-  app_->profileLanguage = 2;
+  app_->outlets.currentSaveFolder->setStringValue("/Users/alice/Scans/");
+  app_->profile.profileLanguage = 2;
   app_->SaveUISetting();
-  EXPECT_EQ(app_->profileFolderName, "/Users/alice/Scans/Image");
+  EXPECT_EQ(app_->profile.profileFolderName, "/Users/alice/Scans/Image");
   Dictionary root = readProfile();
   EXPECT_EQ(fb::plist::stringFor(root, "Unknown"), "kept");
   EXPECT_EQ(fb::plist::integerFor(root, "Language"), 2);
@@ -88,18 +88,18 @@ TEST_P(FirstRun, DetectsTheLanguageAndTakesTheEditionsDefaults) {
   construct();
   app_->ReadDefaultScannerName();
   app_->ReadUISettingForLastLanguage();
-  app_->currentProductName = "FS 300";
+  app_->catalogue.currentProductName = "FS 300";
   app_->ReadUISetting();
-  EXPECT_EQ(app_->scannerName, "");
-  EXPECT_FALSE(app_->dictCurrentFolder);
-  EXPECT_EQ(app_->profileShowInFinder, 0);
+  EXPECT_EQ(app_->profile.scannerName, "");
+  EXPECT_FALSE(app_->profile.dictCurrentFolder);
+  EXPECT_EQ(app_->profile.profileShowInFinder, 0);
   if (buildEditionCode() == 2) {
-    EXPECT_EQ(app_->profileFileformatSelect, 0);
-    EXPECT_EQ(app_->profileLanguage, GetParam().language2);
-    EXPECT_EQ(app_->supportLanguageProfileLanguage, GetParam().position2);
+    EXPECT_EQ(app_->profile.profileFileformatSelect, 0);
+    EXPECT_EQ(app_->profile.profileLanguage, GetParam().language2);
+    EXPECT_EQ(app_->profile.supportLanguageProfileLanguage, GetParam().position2);
   } else {
-    EXPECT_EQ(app_->profileFileformatSelect, 1);
-    EXPECT_EQ(app_->profileLanguage, GetParam().language1);
+    EXPECT_EQ(app_->profile.profileFileformatSelect, 1);
+    EXPECT_EQ(app_->profile.profileLanguage, GetParam().language1);
   }
 }
 
@@ -114,43 +114,44 @@ TEST_F(SettingsGlue, FileWithoutThisUsersEntryKeepsFormatZero) {
       profile(), {{"Language", 4}, {"bob/FS 300", Dictionary{{"FileFormat", 3}}}}));
   construct();
   app_->ReadUISettingForLastLanguage();
-  app_->currentProductName = "FS 300";
+  app_->catalogue.currentProductName = "FS 300";
   app_->ReadUISetting();
-  EXPECT_EQ(app_->profileFileformatSelect, 0);  // in every edition, JPEG-first ones included
-  EXPECT_EQ(app_->profileLanguage, 4);
-  EXPECT_FALSE(app_->dictCurrentFolder);
+  EXPECT_EQ(app_->profile.profileFileformatSelect,
+            0);  // in every edition, JPEG-first ones included
+  EXPECT_EQ(app_->profile.profileLanguage, 4);
+  EXPECT_FALSE(app_->profile.dictCurrentFolder);
 }
 
 TEST_F(SettingsGlue, SaveFolderTextAroundAScanAndAFolderChoice) {
   construct();
   std::string scans = root_.str() + "/Scans/";
-  app_->profileFolderName = scans;
+  app_->profile.profileFolderName = scans;
   fb::ConsoleCapture console;
   app_->splitSaveFolderAtScanStart();
-  EXPECT_EQ(app_->saveImageName, "Image");
-  EXPECT_EQ(app_->createFolerprofileFolderName, scans);
+  EXPECT_EQ(app_->output.saveImageName, "Image");
+  EXPECT_EQ(app_->output.createFolerprofileFolderName, scans);
   EXPECT_TRUE(std::filesystem::is_directory(scans));
   EXPECT_TRUE(console.contains("Success!"));
 
-  app_->currentSaveFolder->setStringValue(root_.str() + "/Scans/Invoice");
+  app_->outlets.currentSaveFolder->setStringValue(root_.str() + "/Scans/Invoice");
   app_->refreshSaveImageName();
-  EXPECT_EQ(app_->profileFolderName, root_.str() + "/Scans/Invoice");
-  EXPECT_EQ(app_->saveImageName, "Invoice");
+  EXPECT_EQ(app_->profile.profileFolderName, root_.str() + "/Scans/Invoice");
+  EXPECT_EQ(app_->output.saveImageName, "Invoice");
   app_->joinChosenSaveFolder("/Volumes/Share");
-  EXPECT_EQ(app_->profileFolderName, "/Volumes/Share/Invoice");
-  EXPECT_EQ(app_->currentSaveFolder->stringValue(), "/Volumes/Share/Invoice");
+  EXPECT_EQ(app_->profile.profileFolderName, "/Volumes/Share/Invoice");
+  EXPECT_EQ(app_->outlets.currentSaveFolder->stringValue(), "/Volumes/Share/Invoice");
 
-  app_->profileFolderName = root_.str() + "/nowhere/Batch";
+  app_->profile.profileFolderName = root_.str() + "/nowhere/Batch";
   app_->splitSaveFolderAtScanStart();
-  EXPECT_EQ(app_->saveImageName, "Batch");
-  EXPECT_EQ(app_->createFolerprofileFolderName, root_.str() + "/nowhere");
+  EXPECT_EQ(app_->output.saveImageName, "Batch");
+  EXPECT_EQ(app_->output.createFolerprofileFolderName, root_.str() + "/nowhere");
   EXPECT_FALSE(std::filesystem::exists(root_.str() + "/nowhere"));
 
   // An empty field names no base name: the choice gives the folder with its "/".
-  app_->currentSaveFolder->setStringValue("");
+  app_->outlets.currentSaveFolder->setStringValue("");
   app_->refreshSaveImageName();
   app_->joinChosenSaveFolder("/Volumes/Share");
-  EXPECT_EQ(app_->currentSaveFolder->stringValue(), "/Volumes/Share/");
+  EXPECT_EQ(app_->outlets.currentSaveFolder->stringValue(), "/Volumes/Share/");
 }
 
 TEST_F(SettingsGlue, DefaultSaveFolderIsImageInTheHomeDocuments) {
@@ -164,9 +165,9 @@ TEST_F(SettingsGlue, DataSourceLanguageAroundARun) {
   ASSERT_TRUE(fb::plist::writeDictionaryFile(
       file, {{"Default", Dictionary{{"Language", 5}, {"Speed", 2}}}, {"Other", 1}}));
   enableDebugLog();
-  app_->profileLanguage = 2;
+  app_->profile.profileLanguage = 2;
   app_->ReadWriteDSLanguageSetting(1, 1);  // remember
-  EXPECT_EQ(app_->dsOldLanguage, 5);
+  EXPECT_EQ(app_->languages.dsOldLanguage, 5);
   app_->ReadWriteDSLanguageSetting(2, 0);  // write
   auto root = fb::plist::readDictionaryFile(file);
   ASSERT_TRUE(root);
@@ -175,11 +176,11 @@ TEST_F(SettingsGlue, DataSourceLanguageAroundARun) {
 
   // The driver's own window switched it to Korean: the program adopts it.
   ASSERT_TRUE(fb::plist::writeDictionaryFile(file, {{"Default", Dictionary{{"Language", 4}}}}));
-  app_->supportLanguageProfileLanguage = 0;
+  app_->profile.supportLanguageProfileLanguage = 0;
   app_->ReadWriteDSLanguageSetting(1, 0);  // adopt
-  EXPECT_EQ(app_->profileLanguage, 4);
-  EXPECT_EQ(app_->currentLanguage, 4);
-  EXPECT_EQ(app_->supportLanguageProfileLanguage, buildEditionCode() == 2 ? 3 : 0);
+  EXPECT_EQ(app_->profile.profileLanguage, 4);
+  EXPECT_EQ(app_->languages.currentLanguage, 4);
+  EXPECT_EQ(app_->profile.supportLanguageProfileLanguage, buildEditionCode() == 2 ? 3 : 0);
 
   app_->ReadWriteDSLanguageSetting(2, 1);  // restore
   EXPECT_EQ(
@@ -211,13 +212,13 @@ std::vector<std::string> listing(const std::string& root) {
 TEST_F(SettingsGlue, NoCatalogueEntryForTheSourceTouchesNoFile) {
   construct();
   std::vector<std::string> before = listing(root_.str());
-  app_->dsDatas.clear();
-  app_->currentDSIndex = 0;
-  app_->dsOldLanguage = 3;
+  app_->catalogue.dsDatas.clear();
+  app_->catalogue.currentDSIndex = 0;
+  app_->languages.dsOldLanguage = 3;
   app_->ReadWriteDSLanguageSetting(1, 1);
   app_->ReadWriteDSLanguageSetting(2, 0);
-  EXPECT_EQ(app_->dsOldLanguage, 3);
-  app_->currentDSIndex = -1;
+  EXPECT_EQ(app_->languages.dsOldLanguage, 3);
+  app_->catalogue.currentDSIndex = -1;
   app_->ReadWriteDSLanguageSetting(2, 1);
   EXPECT_EQ(listing(root_.str()), before);
 }

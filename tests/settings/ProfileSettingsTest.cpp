@@ -103,7 +103,7 @@ TEST_P(FirstRun, DefaultsWhenThereIsNoFile) {
   EXPECT_EQ(s.profileSearchablePDF, 0);  // off by default
   EXPECT_FALSE(s.dictCurrentFolder);
   EXPECT_TRUE(s.SelectFolderAutoDetectFlag);
-  EXPECT_FALSE(s.profileFolderName);
+  EXPECT_EQ(s.profileFolderName, "");
   EXPECT_EQ(detect.calls, 2);
 }
 
@@ -133,7 +133,7 @@ TEST(ProfileSettings, NoEntryForUserAndModelKeepsFormatZeroEvenWhereTheDefaultIs
   EXPECT_EQ(s.profileFileformatSelect, 0);
   EXPECT_EQ(s.profileLanguage, 5);  // from the root "Language"
   EXPECT_FALSE(s.dictCurrentFolder);
-  EXPECT_FALSE(s.profileFolderName);
+  EXPECT_EQ(s.profileFolderName, "");
   EXPECT_EQ(detect.calls, 0);
 }
 
@@ -217,7 +217,7 @@ TEST(ProfileSettings, BadlyTypedValuesCountAsAbsent) {
   Dictionary entry{
       {"SavePath", 17}, {"FileFormat", Dictionary{}}, {"Language", fb::plist::Array{}}};
   profile::readUISetting(loaded({{"u/m", entry}}), "u/m", s, kEdition1, detect.fn());
-  EXPECT_FALSE(s.profileFolderName);
+  EXPECT_EQ(s.profileFolderName, "");
   EXPECT_EQ(s.profileFileformatSelect, 3);
   EXPECT_EQ(s.profileLanguage, 2);
   // An entry that is not a dictionary is no entry.

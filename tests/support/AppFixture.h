@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
-#include "app/Paths.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/runloop/HeadlessRunLoop.h"
 #include "platform/ui/HeadlessPresenter.h"
+#include "product/Paths.h"
 #include "support/BundleTree.h"
 #include "support/ProcessState.h"
 #include "support/ScopedEnv.h"
@@ -136,9 +136,9 @@ class AppFixture : public ::testing::Test {
   std::string addDataSource(const std::string& name = "Scanner.ds") {
     std::string dsPath = paths_.sourcesFolder + "/" + name;
     fs::create_directories(dsPath + "/Versions/A");
-    app_->dsDatas.emplace_back(name, dsPath, "Zelvora", "FS 300");
-    app_->currentDSIndex = static_cast<std::int32_t>(app_->dsDatas.size()) - 1;
-    app_->currentProductName = "FS 300";
+    app_->catalogue.dsDatas.emplace_back(name, dsPath, "Zelvora", "FS 300");
+    app_->catalogue.currentDSIndex = static_cast<std::int32_t>(app_->catalogue.dsDatas.size()) - 1;
+    app_->catalogue.currentProductName = "FS 300";
     return sourceSettingsPath(dsPath);
   }
 

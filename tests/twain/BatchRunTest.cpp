@@ -12,18 +12,18 @@
 
 #include "app/AppDelegate.h"
 #include "app/Globals.h"
-#include "app/Paths.h"
+#include "app/MainWindowClasses.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/runloop/HeadlessRunLoop.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "platform/twain/DataSourceManager.h"
 #include "platform/ui/HeadlessPresenter.h"
+#include "product/Paths.h"
 #include "support/BundleTree.h"
 #include "support/ProcessState.h"
 #include "support/TempDir.h"
 #include "twain/TWAINHandler.h"
-#include "ui/MainWindowClasses.h"
 
 namespace {
 
@@ -40,19 +40,19 @@ class ProgressPresenter final : public fb::ui::Presenter {
   void watch(AppDelegate* app) { app_ = app; }
 
   void batchProgress(int pagesReceived) override {
-    Snapshot s{pagesReceived, app_->mScanSetup, {}};
-    s.enabled = {app_->feederBenchToolbar_Setup->isEnabled(),
-                 app_->feederBenchToolbar_Scan->isEnabled(),
-                 app_->feederBenchToolbar_FileFormat->isEnabled(),
-                 app_->feederBenchToolbar_FolderSelect->isEnabled(),
-                 app_->feederBenchToolbar_FileFormatsCombox->isEnabled(),
-                 app_->feederBenchToolbar_CurrentForder->isEnabled(),
-                 app_->feederBenchToolbar_OpenDlg->isEnabled(),
-                 app_->feederBenchToolbar_FitPage->isEnabled(),
-                 app_->feederBenchToolbar_ActualPage->isEnabled(),
-                 app_->fileMenuItem->isEnabled(),
-                 app_->subMenuItemLanguage->isEnabled(),
-                 app_->subMenuItemFileOption->isEnabled()};
+    Snapshot s{pagesReceived, app_->output.mScanSetup, {}};
+    s.enabled = {app_->outlets.feederBenchToolbar_Setup->isEnabled(),
+                 app_->outlets.feederBenchToolbar_Scan->isEnabled(),
+                 app_->outlets.feederBenchToolbar_FileFormat->isEnabled(),
+                 app_->outlets.feederBenchToolbar_FolderSelect->isEnabled(),
+                 app_->outlets.feederBenchToolbar_FileFormatsCombox->isEnabled(),
+                 app_->outlets.feederBenchToolbar_CurrentForder->isEnabled(),
+                 app_->outlets.feederBenchToolbar_OpenDlg->isEnabled(),
+                 app_->outlets.feederBenchToolbar_FitPage->isEnabled(),
+                 app_->outlets.feederBenchToolbar_ActualPage->isEnabled(),
+                 app_->outlets.fileMenuItem->isEnabled(),
+                 app_->outlets.subMenuItemLanguage->isEnabled(),
+                 app_->outlets.subMenuItemFileOption->isEnabled()};
     snapshots.push_back(s);
     if (duringBatch) duringBatch();
   }
@@ -110,7 +110,7 @@ class BatchRun : public ::testing::Test {
     app_->applicationWillFinishLaunching();
     app_->applicationDidFinishLaunching();
     ASSERT_FALSE(app_->isTerminated());
-    app_->currentSaveFolder->userType(root_.str() + "/out/Scan");
+    app_->outlets.currentSaveFolder->userType(root_.str() + "/out/Scan");
   }
 
   void TearDown() override {
@@ -128,7 +128,7 @@ class BatchRun : public ::testing::Test {
 };
 
 TEST_F(BatchRun, EveryPageReportsProgressWhileNoCommandCanStart) {
-  app_->feederBenchToolbar_Scan->press();
+  app_->outlets.feederBenchToolbar_Scan->press();
   loop_.runUntilIdle();
   ASSERT_EQ(progress_.snapshots.size(), 3u);
   for (std::size_t i = 0; i < 3; ++i) {
@@ -138,10 +138,10 @@ TEST_F(BatchRun, EveryPageReportsProgressWhileNoCommandCanStart) {
     EXPECT_EQ(s.enabled, std::vector<bool>(12, false)) << "page " << s.pages;
   }
   // The batch over, everything is enabled again.
-  EXPECT_EQ(app_->mScanSetup, 0);
-  EXPECT_TRUE(app_->feederBenchToolbar_Scan->isEnabled());
-  EXPECT_TRUE(app_->feederBenchToolbar_FileFormatsCombox->isEnabled());
-  EXPECT_EQ(app_->imageFilePath.size(), 3u);
+  EXPECT_EQ(app_->output.mScanSetup, 0);
+  EXPECT_TRUE(app_->outlets.feederBenchToolbar_Scan->isEnabled());
+  EXPECT_TRUE(app_->outlets.feederBenchToolbar_FileFormatsCombox->isEnabled());
+  EXPECT_EQ(app_->pageList.imageFilePath.size(), 3u);
 }
 
 TEST_F(BatchRun, ASourceThatStallsMidPageCannotHoldTheBatch) {
@@ -155,29 +155,29 @@ TEST_F(BatchRun, ASourceThatStallsMidPageCannotHoldTheBatch) {
   ASSERT_TRUE(fb::plist::writeDictionaryFile(settings, *file));
 
   fb::ConsoleCapture console;
-  app_->feederBenchToolbar_Scan->press();
+  app_->outlets.feederBenchToolbar_Scan->press();
   loop_.runUntilIdle();
   EXPECT_TRUE(console.contains("strips in a row without a row for page 2"));
   // The stalled page is saved with the rows it had, as a failed page is, and the batch goes on.
-  EXPECT_EQ(app_->imageFilePath.size(), 3u);
-  EXPECT_EQ(app_->mScanSetup, 0);
-  EXPECT_TRUE(app_->feederBenchToolbar_Scan->isEnabled());
+  EXPECT_EQ(app_->pageList.imageFilePath.size(), 3u);
+  EXPECT_EQ(app_->output.mScanSetup, 0);
+  EXPECT_TRUE(app_->outlets.feederBenchToolbar_Scan->isEnabled());
 }
 
 TEST_F(BatchRun, ClicksDuringTheBatchStartNothing) {
   // The user clicks Scan, Setup and the folder button while the window repaints between pages.
   progress_.duringBatch = [this] {
-    app_->feederBenchToolbar_Scan->press();
-    app_->feederBenchToolbar_Setup->press();
-    app_->feederBenchToolbar_OpenDlg->press();
+    app_->outlets.feederBenchToolbar_Scan->press();
+    app_->outlets.feederBenchToolbar_Setup->press();
+    app_->outlets.feederBenchToolbar_OpenDlg->press();
   };
-  app_->feederBenchToolbar_Scan->press();
+  app_->outlets.feederBenchToolbar_Scan->press();
   loop_.runUntilIdle();
   EXPECT_EQ(progress_.snapshots.size(), 3u);
   EXPECT_EQ(presenter_.countCalls("openPanel"), 0);
-  EXPECT_EQ(app_->imageFilePath.size(), 3u);
+  EXPECT_EQ(app_->pageList.imageFilePath.size(), 3u);
   EXPECT_TRUE(alertKeys_.empty());
-  EXPECT_EQ(app_->mScanSetup, 0);
+  EXPECT_EQ(app_->output.mScanSetup, 0);
 }
 
 struct MemoryCase {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/EditionTable.h"
+#include "product/EditionTable.h"
 #include "twain/SourceSelection.h"
 #include "twain/TwainInit.h"
 

@@ -3,7 +3,7 @@
 // and the save-folder field.
 #include <gtest/gtest.h>
 
-#include "app/EditionTable.h"
+#include "product/EditionTable.h"
 #include "ui/SaveFolderTextField.h"
 #include "ui/WindowFixture.h"
 #include "ui/WindowLayout.h"
@@ -17,7 +17,7 @@ class FileMenu : public WindowFixture {
  protected:
   std::string resource(const char* name) { return app().paths().resourcesFolder() + "/" + name; }
   fb::ui::MenuItem* showInFinderItem() {
-    fb::ui::Menu* others = app().fileMenuLanguage->itemAtIndex(1)->submenu();
+    fb::ui::Menu* others = app().outlets.fileMenuLanguage->itemAtIndex(1)->submenu();
     return others->itemAtIndex(0);
   }
 };
@@ -27,66 +27,67 @@ TEST_F(FileMenu, TheFirstPressCollapsesThePageListAndTheSecondRestoresIt) {
   addJpeg("a.jpg");
   addJpeg("b.jpg");
   addJpeg("c.jpg");
-  app()._tableViewMain->userSelectRow(1);
-  const Rect saveRect = app().saveRect;
+  app().outlets._tableViewMain->userSelectRow(1);
+  const Rect saveRect = app().display.saveRect;
   const std::string shownBefore = preview().loadedPath();
 
-  app().fileSave->activate();
-  EXPECT_EQ(app().mMenuFileSave, 0);
-  EXPECT_FALSE(app()._FloppySwitchON);
-  EXPECT_EQ(app().feederBenchToolbar_FileFormat->imagePath(),
+  app().outlets.fileSave->activate();
+  EXPECT_EQ(app().output.mMenuFileSave, 0);
+  EXPECT_FALSE(app().display._FloppySwitchON);
+  EXPECT_EQ(app().outlets.feederBenchToolbar_FileFormat->imagePath(),
             resource("CollapsePagesPanel_PushDown.png"));
-  EXPECT_FALSE(app().feederBenchToolbar_FileFormatsCombox->isEnabled());
-  EXPECT_FALSE(app().currentSaveFolder->isEnabled());
-  EXPECT_FALSE(app().feederBenchToolbar_CurrentForder->isEnabled());
-  EXPECT_EQ(app().fileSave->state(), fb::ui::kOffState);
-  EXPECT_EQ(app().thumbnailView->frame(), Rect(0, 0, 0, 678));
-  EXPECT_EQ(app().feederBenchSplitView->positionOfDividerAtIndex(0), -1);
-  EXPECT_TRUE(app().feederBenchSplitView->isDividerHidden(0));
-  EXPECT_EQ(app().previewView->frame(), Rect(0, 0, 1024, 678));
-  EXPECT_EQ(app().orgRect, Rect(0, 0, 1024, 678));
-  EXPECT_FALSE(app().showImageScrollView->hasVerticalScroller());
+  EXPECT_FALSE(app().outlets.feederBenchToolbar_FileFormatsCombox->isEnabled());
+  EXPECT_FALSE(app().outlets.currentSaveFolder->isEnabled());
+  EXPECT_FALSE(app().outlets.feederBenchToolbar_CurrentForder->isEnabled());
+  EXPECT_EQ(app().outlets.fileSave->state(), fb::ui::kOffState);
+  EXPECT_EQ(app().outlets.thumbnailView->frame(), Rect(0, 0, 0, 678));
+  EXPECT_EQ(app().outlets.feederBenchSplitView->positionOfDividerAtIndex(0), -1);
+  EXPECT_TRUE(app().outlets.feederBenchSplitView->isDividerHidden(0));
+  EXPECT_EQ(app().outlets.previewView->frame(), Rect(0, 0, 1024, 678));
+  EXPECT_EQ(app().display.orgRect, Rect(0, 0, 1024, 678));
+  EXPECT_FALSE(app().outlets.showImageScrollView->hasVerticalScroller());
   // Nothing shown; the last record is the row to come back to.
   EXPECT_EQ(preview().loadedPath(), shownBefore);
-  EXPECT_EQ(app()._selectedRaw, 2);
-  EXPECT_EQ(app()._tableViewMain->numberOfRows(), 2);
+  EXPECT_EQ(app().pageList._selectedRaw, 2);
+  EXPECT_EQ(app().outlets._tableViewMain->numberOfRows(), 2);
   // A scan ends while saving is off: the field's item stays disabled.
   app().enableToolbatItems(true);
-  EXPECT_FALSE(app().feederBenchToolbar_CurrentForder->isEnabled());
+  EXPECT_FALSE(app().outlets.feederBenchToolbar_CurrentForder->isEnabled());
 
-  app().fileSave->activate();
-  EXPECT_EQ(app().mMenuFileSave, 1);
-  EXPECT_TRUE(app()._FloppySwitchON);
-  EXPECT_EQ(app().feederBenchToolbar_FileFormat->imagePath(), resource("CollapsePagesPanel.png"));
-  EXPECT_TRUE(app().feederBenchToolbar_FileFormatsCombox->isEnabled());
-  EXPECT_TRUE(app().currentSaveFolder->isEnabled());
+  app().outlets.fileSave->activate();
+  EXPECT_EQ(app().output.mMenuFileSave, 1);
+  EXPECT_TRUE(app().display._FloppySwitchON);
+  EXPECT_EQ(app().outlets.feederBenchToolbar_FileFormat->imagePath(),
+            resource("CollapsePagesPanel.png"));
+  EXPECT_TRUE(app().outlets.feederBenchToolbar_FileFormatsCombox->isEnabled());
+  EXPECT_TRUE(app().outlets.currentSaveFolder->isEnabled());
   // The field's item too, at once.
-  EXPECT_TRUE(app().feederBenchToolbar_CurrentForder->isEnabled());
-  EXPECT_EQ(app().fileSave->state(), fb::ui::kOnState);
-  EXPECT_EQ(app().thumbnailView->frame().size, (fb::graphics::Size{275, 678}));
-  EXPECT_EQ(app().feederBenchSplitView->positionOfDividerAtIndex(0), 215);
-  EXPECT_FALSE(app().feederBenchSplitView->isDividerHidden(0));
-  EXPECT_EQ(app().orgRect, Rect(0, 0, saveRect.width(), saveRect.height()));
-  EXPECT_EQ(app().previewView->frame(), app().orgRect);
-  EXPECT_EQ(app()._tableViewMain->numberOfRows(), 3);
+  EXPECT_TRUE(app().outlets.feederBenchToolbar_CurrentForder->isEnabled());
+  EXPECT_EQ(app().outlets.fileSave->state(), fb::ui::kOnState);
+  EXPECT_EQ(app().outlets.thumbnailView->frame().size, (fb::graphics::Size{275, 678}));
+  EXPECT_EQ(app().outlets.feederBenchSplitView->positionOfDividerAtIndex(0), 215);
+  EXPECT_FALSE(app().outlets.feederBenchSplitView->isDividerHidden(0));
+  EXPECT_EQ(app().display.orgRect, Rect(0, 0, saveRect.width(), saveRect.height()));
+  EXPECT_EQ(app().outlets.previewView->frame(), app().display.orgRect);
+  EXPECT_EQ(app().outlets._tableViewMain->numberOfRows(), 3);
   // The selected row (now the last) is shown again in the current mode.
-  EXPECT_EQ(app().previewView->lastScrollRectToVisible(), Rect(0, saveRect.height(), 1, 1));
+  EXPECT_EQ(app().outlets.previewView->lastScrollRectToVisible(), Rect(0, saveRect.height(), 1, 1));
 }
 
 TEST_F(FileMenu, TheToggleButtonPressesFileSaveAndShowsTheSelectedRowAtActualSize) {
   addJpeg("a.jpg", {2000, 100});
-  app()._tableViewMain->userSelectRow(0);
-  app().feederBenchToolbar_ActualPage->press();
-  app().feederBenchToolbar_FileFormat->press();
-  EXPECT_EQ(app().mMenuFileSave, 0);
-  EXPECT_EQ(app().feederBenchToolbar_FileFormat->imagePath(),
+  app().outlets._tableViewMain->userSelectRow(0);
+  app().outlets.feederBenchToolbar_ActualPage->press();
+  app().outlets.feederBenchToolbar_FileFormat->press();
+  EXPECT_EQ(app().output.mMenuFileSave, 0);
+  EXPECT_EQ(app().outlets.feederBenchToolbar_FileFormat->imagePath(),
             resource("CollapsePagesPanel_PushDown.png"));
-  app().feederBenchToolbar_FileFormat->press();
-  EXPECT_EQ(app().mMenuFileSave, 1);
-  EXPECT_EQ(app()._selectedRaw, 0);
+  app().outlets.feederBenchToolbar_FileFormat->press();
+  EXPECT_EQ(app().output.mMenuFileSave, 1);
+  EXPECT_EQ(app().pageList._selectedRaw, 0);
   // At actual size the 2000-pixel page widens the frame, with its scroller.
-  EXPECT_EQ(app().previewView->frame().width(), 2015);
-  EXPECT_TRUE(app().showImageScrollView->hasHorizontalScroller());
+  EXPECT_EQ(app().outlets.previewView->frame().width(), 2015);
+  EXPECT_TRUE(app().outlets.showImageScrollView->hasHorizontalScroller());
 }
 
 TEST_F(FileMenu, EnablingFollowsTheSaveModeForTheFormatListAndTheFolderItem) {
@@ -105,18 +106,18 @@ TEST_F(FileMenu, EnablingFollowsTheSaveModeForTheFormatListAndTheFolderItem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if ((app().mMenuFileSave == 1) != c.savingOn) app().fileSave->activate();
+    if ((app().output.mMenuFileSave == 1) != c.savingOn) app().outlets.fileSave->activate();
     app().enableToolbatItems(c.enable);
-    EXPECT_EQ(app().feederBenchToolbar_FileFormatsCombox->isEnabled(), c.editable);
-    EXPECT_EQ(app().feederBenchToolbar_CurrentForder->isEnabled(), c.editable);
+    EXPECT_EQ(app().outlets.feederBenchToolbar_FileFormatsCombox->isEnabled(), c.editable);
+    EXPECT_EQ(app().outlets.feederBenchToolbar_CurrentForder->isEnabled(), c.editable);
     for (fb::ui::ToolbarItem* item :
-         {app().feederBenchToolbar_Setup, app().feederBenchToolbar_Scan,
-          app().feederBenchToolbar_FileFormat, app().feederBenchToolbar_FolderSelect,
-          app().feederBenchToolbar_OpenDlg, app().feederBenchToolbar_FitPage,
-          app().feederBenchToolbar_ActualPage})
+         {app().outlets.feederBenchToolbar_Setup, app().outlets.feederBenchToolbar_Scan,
+          app().outlets.feederBenchToolbar_FileFormat,
+          app().outlets.feederBenchToolbar_FolderSelect, app().outlets.feederBenchToolbar_OpenDlg,
+          app().outlets.feederBenchToolbar_FitPage, app().outlets.feederBenchToolbar_ActualPage})
       EXPECT_EQ(item->isEnabled(), c.others) << item->itemIdentifier();
-    for (fb::ui::MenuItem* item :
-         {app().fileMenuItem, app().subMenuItemLanguage, app().subMenuItemFileOption})
+    for (fb::ui::MenuItem* item : {app().outlets.fileMenuItem, app().outlets.subMenuItemLanguage,
+                                   app().outlets.subMenuItemFileOption})
       EXPECT_EQ(item->isEnabled(), c.others) << item->title();
   }
 }
@@ -130,19 +131,19 @@ TEST_F(FileMenu, OtherEditionsShowTheFloppyImages) {
 }
 
 TEST_F(FileMenu, TheFormatListSetsTheFormatCode) {
-  fb::ui::ComboBox& combo = *app().feederBenchToolbar_FileFormatsCombox;
+  fb::ui::ComboBox& combo = *app().outlets.feederBenchToolbar_FileFormatsCombox;
   struct Case {
     int item;
     int code;
   };
   for (const Case& c : {Case{6, 6}, Case{1, 1}, Case{0, 0}, Case{3, 3}}) {
     combo.userSelect(c.item);
-    EXPECT_EQ(app().profileFileformatSelect, c.code) << c.item;
+    EXPECT_EQ(app().profile.profileFileformatSelect, c.code) << c.item;
   }
   combo.userSelect(6);
   combo.deselectItemAtIndex(6);
   app().toolBarItemFileFormatSelect(&combo);
-  EXPECT_EQ(app().profileFileformatSelect, 0);
+  EXPECT_EQ(app().profile.profileFileformatSelect, 0);
 }
 
 TEST_F(FileMenu, ChoosingAFolderJoinsItWithTheBaseName) {
@@ -163,12 +164,12 @@ TEST_F(FileMenu, ChoosingAFolderJoinsItWithTheBaseName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    app().currentSaveFolder->setStringValue(c.field);
+    app().outlets.currentSaveFolder->setStringValue(c.field);
     presenter().queueOpenPanelAnswer(c.answer);
-    app().feederBenchToolbar_OpenDlg->press();
-    EXPECT_EQ(app().currentSaveFolder->stringValue(), c.expected);
+    app().outlets.feederBenchToolbar_OpenDlg->press();
+    EXPECT_EQ(app().outlets.currentSaveFolder->stringValue(), c.expected);
     if (c.answer) {
-      EXPECT_EQ(app().profileFolderName, c.expected);
+      EXPECT_EQ(app().profile.profileFolderName, c.expected);
     }
     ASSERT_FALSE(presenter().openPanels().empty());
     const fb::ui::OpenPanelRequest& request = presenter().openPanels().back();
@@ -184,14 +185,14 @@ TEST_F(FileMenu, ShowInFinderChosenTwiceReturnsToItsFirstState) {
   fb::ui::MenuItem* item = showInFinderItem();
   ASSERT_NE(item, nullptr);
   const int firstState = item->state();
-  const int firstValue = app().profileShowInFinder;
+  const int firstValue = app().profile.profileShowInFinder;
   item->activate();
   EXPECT_NE(item->state(), firstState);
-  EXPECT_EQ(app().profileShowInFinder, firstValue == 0 ? 1 : 0);
-  EXPECT_EQ(item->state() == fb::ui::kOnState, app().profileShowInFinder == 1);
+  EXPECT_EQ(app().profile.profileShowInFinder, firstValue == 0 ? 1 : 0);
+  EXPECT_EQ(item->state() == fb::ui::kOnState, app().profile.profileShowInFinder == 1);
   item->activate();
   EXPECT_EQ(item->state(), firstState);
-  EXPECT_EQ(app().profileShowInFinder, firstValue);
+  EXPECT_EQ(app().profile.profileShowInFinder, firstValue);
 }
 
 TEST_F(FileMenu, TheEyedropperPointerAndQuit) {
@@ -199,17 +200,18 @@ TEST_F(FileMenu, TheEyedropperPointerAndQuit) {
   EXPECT_EQ(presenter().cursor(), (fb::ui::Cursor{resource("eyedropper.png"), {0, 0}}));
   app().menuFileSelectLanguage(nullptr);
   EXPECT_FALSE(app().isTerminated());
-  app().fileQuit->activate();
+  app().outlets.fileQuit->activate();
   EXPECT_TRUE(app().isTerminated());
 }
 
 TEST_F(FileMenu, TheSaveFolderFieldTakesAnyTextAndSendsNothing) {
-  auto* field = dynamic_cast<SaveFolderTextField*>(app().currentSaveFolder);
+  auto* field = dynamic_cast<SaveFolderTextField*>(app().outlets.currentSaveFolder);
   ASSERT_NE(field, nullptr);
   int actions = 0;
   field->setAction([&](fb::ui::Object*) { ++actions; });
   std::vector<std::string> changes;
-  field->addListener([&](fb::ui::Object&, std::string_view p) { changes.emplace_back(p); });
+  field->addListener(
+      [&](fb::ui::Object&, fb::ui::Property p) { changes.emplace_back(fb::ui::propertyName(p)); });
   for (const std::string text : {"", "/no/such/folder/Name", "relative", "/tmp/x\n;rm"}) {
     field->userType(text);
     EXPECT_EQ(field->stringValue(), text);

@@ -163,7 +163,8 @@ TEST(ImageView, TheDrawAfterARowChangeGivesUpTheLoadsExtraHold) {
 TEST(ImageView, TheModeIsStoredWithoutARedrawAndALiveResizeRedrawsAtOnce) {
   ImageView view(Rect(0, 0, 620, 820));
   std::vector<std::string> changes;
-  view.addListener([&](fb::ui::Object&, std::string_view p) { changes.emplace_back(p); });
+  view.addListener(
+      [&](fb::ui::Object&, fb::ui::Property p) { changes.emplace_back(fb::ui::propertyName(p)); });
   view.setFitorAcutalImage(2);
   EXPECT_EQ(view.fitorActualImage(), 2);
   EXPECT_TRUE(changes.empty());

@@ -11,11 +11,11 @@ using fb::graphics::Rect;
 
 class PageDisplay : public WindowFixture {
  protected:
-  fb::ui::ScrollView& scroll() { return *app().showImageScrollView; }
+  fb::ui::ScrollView& scroll() { return *app().outlets.showImageScrollView; }
   bool scrollers() { return scroll().hasVerticalScroller() || scroll().hasHorizontalScroller(); }
   // The 1 × 1 rectangle at the preview frame's top-left corner.
   Rect corner() {
-    const Rect& f = app().previewView->frame();
+    const Rect& f = app().outlets.previewView->frame();
     return Rect(f.minX(), f.minY() + f.height(), 1, 1);
   }
 };
@@ -23,13 +23,13 @@ class PageDisplay : public WindowFixture {
 TEST_F(PageDisplay, FitModeShowsTheRowInTheFitFrameWithoutScrollers) {
   for (int i = 0; i < 4; ++i) addJpeg("p" + std::to_string(i) + ".jpg", {40 + 10 * i, 60});
   scroll().setHasVerticalScroller(true);
-  app().previewView->setFrame(Rect(0, 0, 3000, 3000));
-  app()._tableViewMain->userSelectRow(3);
-  EXPECT_EQ(app().previewView->frame(), app().orgRect);
+  app().outlets.previewView->setFrame(Rect(0, 0, 3000, 3000));
+  app().outlets._tableViewMain->userSelectRow(3);
+  EXPECT_EQ(app().outlets.previewView->frame(), app().display.orgRect);
   EXPECT_FALSE(scrollers());
   EXPECT_EQ(preview().loadedPath(), scans("p3.jpg"));
   EXPECT_EQ(preview().image()->pixelsWide(), 70);
-  EXPECT_EQ(app().previewView->lastScrollRectToVisible(), corner());
+  EXPECT_EQ(app().outlets.previewView->lastScrollRectToVisible(), corner());
 }
 
 TEST_F(PageDisplay, ActualSizeGrowsTheFrameToTheLargestPageWithScrollersAsNeeded) {
@@ -66,75 +66,76 @@ TEST_F(PageDisplay, ActualSizeGrowsTheFrameToTheLargestPageWithScrollersAsNeeded
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    app().cellInfos.clear();
-    app().imageFilePath.clear();
+    app().pageList.cellInfos.clear();
+    app().pageList.imageFilePath.clear();
     iNextImage = 0;
     scroll().setFrame(Rect(216, 0, 700, 600));
     c.write(scans(c.file));
     addPages(scans(c.file));
-    app().mNeedSetImage = true;
+    app().display.mNeedSetImage = true;
     app().showActualSizeImage(0);
-    EXPECT_EQ(app().previewView->frame(), c.frame);
+    EXPECT_EQ(app().outlets.previewView->frame(), c.frame);
     EXPECT_EQ(scroll().hasVerticalScroller(), c.vertical);
     EXPECT_EQ(scroll().hasHorizontalScroller(), c.horizontal);
-    EXPECT_EQ(app().previewView->lastScrollRectToVisible(), Rect(216, c.frame.height(), 1, 1));
+    EXPECT_EQ(app().outlets.previewView->lastScrollRectToVisible(),
+              Rect(216, c.frame.height(), 1, 1));
     EXPECT_EQ(preview().loadedPath(), scans(c.file));
-    EXPECT_FALSE(app().mNeedSetImage);
+    EXPECT_FALSE(app().display.mNeedSetImage);
   }
 }
 
 TEST_F(PageDisplay, ARowOutsideTheListLeavesThePreviewAlone) {
   addJpeg("a.jpg");
   const Rect before(1, 2, 3, 4);
-  app().previewView->setFrame(before);
+  app().outlets.previewView->setFrame(before);
   for (int row : {-1, 1, 99}) {
     app().showFitlSizeImage(row);
     app().showActualSizeImage(row);
-    EXPECT_EQ(app().previewView->frame(), before);
+    EXPECT_EQ(app().outlets.previewView->frame(), before);
     EXPECT_TRUE(preview().loadedPath().empty());
   }
 }
 
 TEST_F(PageDisplay, SwitchingModesRedrawsThePageWithoutReloadingIt) {
   addJpeg("a.jpg", {300, 200});
-  app()._tableViewMain->userSelectRow(0);
+  app().outlets._tableViewMain->userSelectRow(0);
   const fb::image::Bitmap* shown = preview().image();
-  app().feederBenchToolbar_ActualPage->press();
-  EXPECT_EQ(app()._fitOrAcutalImage, 2);
+  app().outlets.feederBenchToolbar_ActualPage->press();
+  EXPECT_EQ(app().pageList._fitOrAcutalImage, 2);
   EXPECT_EQ(preview().fitorActualImage(), 2);
-  EXPECT_EQ(app().previewView->frame(), scroll().frame());
+  EXPECT_EQ(app().outlets.previewView->frame(), scroll().frame());
   EXPECT_EQ(preview().image(), shown);
-  EXPECT_TRUE(app().previewView->needsDisplay());
+  EXPECT_TRUE(app().outlets.previewView->needsDisplay());
 
-  app().feederBenchToolbar_FitPage->press();
-  EXPECT_EQ(app()._fitOrAcutalImage, 1);
+  app().outlets.feederBenchToolbar_FitPage->press();
+  EXPECT_EQ(app().pageList._fitOrAcutalImage, 1);
   EXPECT_EQ(preview().fitorActualImage(), 1);
-  EXPECT_EQ(app().previewView->frame(), app().orgRect);
+  EXPECT_EQ(app().outlets.previewView->frame(), app().display.orgRect);
   EXPECT_EQ(preview().image(), shown);
 }
 
 TEST_F(PageDisplay, TheCommandForTheCurrentModeDoesNothing) {
   addJpeg("a.jpg");
-  app()._tableViewMain->userSelectRow(0);
+  app().outlets._tableViewMain->userSelectRow(0);
   const Rect moved(7, 7, 70, 70);
-  app().previewView->setFrame(moved);
-  app().feederBenchToolbar_FitPage->press();  // already fitted
-  EXPECT_EQ(app().previewView->frame(), moved);
+  app().outlets.previewView->setFrame(moved);
+  app().outlets.feederBenchToolbar_FitPage->press();  // already fitted
+  EXPECT_EQ(app().outlets.previewView->frame(), moved);
 
-  app().feederBenchToolbar_ActualPage->press();
-  app().previewView->setFrame(moved);
-  app().feederBenchToolbar_ActualPage->press();  // already actual
-  EXPECT_EQ(app().previewView->frame(), moved);
+  app().outlets.feederBenchToolbar_ActualPage->press();
+  app().outlets.previewView->setFrame(moved);
+  app().outlets.feederBenchToolbar_ActualPage->press();  // already actual
+  EXPECT_EQ(app().outlets.previewView->frame(), moved);
 }
 
 TEST_F(PageDisplay, WithSavingOnAndNothingSelectedBothCommandsDoNothing) {
   addJpeg("a.jpg");
-  app().feederBenchToolbar_ActualPage->press();
-  EXPECT_EQ(app()._fitOrAcutalImage, 1);
+  app().outlets.feederBenchToolbar_ActualPage->press();
+  EXPECT_EQ(app().pageList._fitOrAcutalImage, 1);
   EXPECT_TRUE(preview().loadedPath().empty());
-  app()._fitOrAcutalImage = 2;
-  app().feederBenchToolbar_FitPage->press();
-  EXPECT_EQ(app()._fitOrAcutalImage, 2);
+  app().pageList._fitOrAcutalImage = 2;
+  app().outlets.feederBenchToolbar_FitPage->press();
+  EXPECT_EQ(app().pageList._fitOrAcutalImage, 2);
   EXPECT_TRUE(preview().loadedPath().empty());
 }
 
@@ -144,61 +145,61 @@ TEST_F(PageDisplay, WithSavingOffFitPageShowsThePreviewPageReloadedFromItsFile) 
   // The save dispatcher's preview page is the last record.
   writeJpeg(app().paths().previewPage, {90, 45});
   addPages(app().paths().previewPage);
-  app().mMenuFileSave = 0;
-  app().nonFileSaveImageInTempFolder = true;
-  app()._fitOrAcutalImage = 2;
-  app().mNeedSetImage = false;
+  app().output.mMenuFileSave = 0;
+  app().pageList.nonFileSaveImageInTempFolder = true;
+  app().pageList._fitOrAcutalImage = 2;
+  app().display.mNeedSetImage = false;
   preview().setImage(nullptr, std::nullopt);
 
-  app().feederBenchToolbar_FitPage->press();
-  EXPECT_EQ(app()._fitOrAcutalImage, 1);
+  app().outlets.feederBenchToolbar_FitPage->press();
+  EXPECT_EQ(app().pageList._fitOrAcutalImage, 1);
   EXPECT_EQ(preview().loadedPath(), app().paths().previewPage);
   ASSERT_NE(preview().image(), nullptr);
   EXPECT_EQ(preview().image()->pixelsWide(), 90);
-  EXPECT_EQ(app().previewView->frame(), app().orgRect);
+  EXPECT_EQ(app().outlets.previewView->frame(), app().display.orgRect);
   // Saving off: the preview page is kept.
-  EXPECT_EQ(app().imageFilePath.size(), 3u);
+  EXPECT_EQ(app().pageList.imageFilePath.size(), 3u);
 }
 
 TEST_F(PageDisplay, ARowChosenSinceTheScanDropsThePreviewPageWhenSavingIsOn) {
   addJpeg("a.jpg");
   writeJpeg(app().paths().previewPage);
   addPages(app().paths().previewPage);
-  app().nonFileSaveImageInTempFolder = true;
-  app().changeThumbnailSelect = true;
-  app()._selectedRaw = 0;
-  const auto reloads = app()._tableViewMain->reloadCount();
-  app().feederBenchToolbar_ActualPage->press();
-  EXPECT_FALSE(app().nonFileSaveImageInTempFolder);
-  EXPECT_EQ(app().imageFilePath, (std::vector<std::string>{scans("a.jpg")}));
+  app().pageList.nonFileSaveImageInTempFolder = true;
+  app().display.changeThumbnailSelect = true;
+  app().pageList._selectedRaw = 0;
+  const auto reloads = app().outlets._tableViewMain->reloadCount();
+  app().outlets.feederBenchToolbar_ActualPage->press();
+  EXPECT_FALSE(app().pageList.nonFileSaveImageInTempFolder);
+  EXPECT_EQ(app().pageList.imageFilePath, (std::vector<std::string>{scans("a.jpg")}));
   // Its record leaves with it: no row appears for it.
-  ASSERT_EQ(app().cellInfos.size(), 1u);
-  EXPECT_EQ(app().cellInfos[0]->imageFullPath(), scans("a.jpg"));
-  EXPECT_EQ(app()._tableViewMain->numberOfRows(), 1);
+  ASSERT_EQ(app().pageList.cellInfos.size(), 1u);
+  EXPECT_EQ(app().pageList.cellInfos[0]->imageFullPath(), scans("a.jpg"));
+  EXPECT_EQ(app().outlets._tableViewMain->numberOfRows(), 1);
   EXPECT_EQ(iNextImage, 1);
-  EXPECT_EQ(app()._tableViewMain->reloadCount(), reloads + 1);
+  EXPECT_EQ(app().outlets._tableViewMain->reloadCount(), reloads + 1);
   EXPECT_EQ(preview().loadedPath(), scans("a.jpg"));
 }
 
 TEST_F(PageDisplay, TheDividerHidesWhileSavingIsOffAndAResizeReShowsActualSize) {
-  fb::ui::SplitView& split = *app().feederBenchSplitView;
+  fb::ui::SplitView& split = *app().outlets.feederBenchSplitView;
   EXPECT_FALSE(split.isDividerHidden(0));
-  app().mMenuFileSave = 0;
+  app().output.mMenuFileSave = 0;
   EXPECT_TRUE(split.isDividerHidden(0));
-  app().mMenuFileSave = 1;
+  app().output.mMenuFileSave = 1;
 
   addJpeg("a.jpg", {1000, 100});
-  app()._tableViewMain->userSelectRow(0);
+  app().outlets._tableViewMain->userSelectRow(0);
   // Fit mode: a resize keeps the preview's frame.
-  const Rect kept = app().previewView->frame();
+  const Rect kept = app().outlets.previewView->frame();
   scroll().setFrame(Rect(216, 0, 500, 600));
   split.userResizedSubviews();
-  EXPECT_EQ(app().previewView->frame(), kept);
+  EXPECT_EQ(app().outlets.previewView->frame(), kept);
   // Actual size: the frame follows the scroll view's new frame.
-  app().feederBenchToolbar_ActualPage->press();
+  app().outlets.feederBenchToolbar_ActualPage->press();
   scroll().setFrame(Rect(216, 0, 1200, 300));
   split.userResizedSubviews();
-  EXPECT_EQ(app().previewView->frame(), Rect(216, 0, 1200, 300));
+  EXPECT_EQ(app().outlets.previewView->frame(), Rect(216, 0, 1200, 300));
   EXPECT_FALSE(scroll().hasHorizontalScroller());
 }
 

@@ -21,19 +21,19 @@ TEST_F(PageList, TheNoDisplayAlertShowsOncePerScanAndTheConversionFileStaysPriva
   writeJpeg(scans("a.jpg"));
   fbtest::writeFile(scans("b.jpg"), "broken");
   writeJpeg(scans("c.jpg"));
-  app().imageFilePath = {scans("a.jpg"), scans("b.jpg"), scans("c.jpg")};
+  app().pageList.imageFilePath = {scans("a.jpg"), scans("b.jpg"), scans("c.jpg")};
   app().GetImageFromImageFolder();
-  EXPECT_EQ(app().cellInfos.size(), 1u);
-  EXPECT_EQ(app().imageFilePath, (std::vector<std::string>{scans("a.jpg")}));
+  EXPECT_EQ(app().pageList.cellInfos.size(), 1u);
+  EXPECT_EQ(app().pageList.imageFilePath, (std::vector<std::string>{scans("a.jpg")}));
   EXPECT_EQ(iNextImage, 1);
   EXPECT_FALSE(fs::exists(thumbnail));
   EXPECT_EQ(alertKeys_, (std::vector<std::string>{"NoDisplayImage"}));
 
   // The same scan: a second unreadable page is dropped without a second alert.
-  app().imageFilePath.push_back(scans("b.jpg"));
+  app().pageList.imageFilePath.push_back(scans("b.jpg"));
   app().GetImageFromImageFolder();
   EXPECT_EQ(alertKeys_.size(), 1u);
-  EXPECT_EQ(app().imageFilePath.size(), 1u);
+  EXPECT_EQ(app().pageList.imageFilePath.size(), 1u);
 }
 
 TEST_F(PageList, RowsHideThePreviewPageAndNeverGoBelowZero) {
@@ -49,23 +49,26 @@ TEST_F(PageList, RowsHideThePreviewPageAndNeverGoBelowZero) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()
                  << c.records << " records, save " << c.save << ", preview " << c.previewPage);
-    app().cellInfos.clear();
+    app().pageList.cellInfos.clear();
     for (int i = 0; i < c.records; ++i)
-      app().cellInfos.push_back(std::make_shared<CellInfo>("", "p", nullptr, scans("p.jpg"), 0));
-    app().mMenuFileSave = c.save;
-    app().nonFileSaveImageInTempFolder = c.previewPage;
-    EXPECT_EQ(app()._tableViewMain->numberOfRows(), c.rows);
+      app().pageList.cellInfos.push_back(
+          std::make_shared<CellInfo>("", "p", nullptr, scans("p.jpg"), 0));
+    app().output.mMenuFileSave = c.save;
+    app().pageList.nonFileSaveImageInTempFolder = c.previewPage;
+    EXPECT_EQ(app().outlets._tableViewMain->numberOfRows(), c.rows);
   }
 }
 
 TEST_F(PageList, TheChooserTablesKeepTheirOwnRowsAndValues) {
-  EXPECT_EQ(app().numberOfRowsInTableView(*app()._tableViewTWAIN), 1);
+  EXPECT_EQ(app().numberOfRowsInTableView(*app().outlets._tableViewTWAIN), 1);
+  EXPECT_EQ(
+      std::any_cast<std::string>(app().objectValueForTableColumn(
+          *app().outlets._tableViewTWAIN, app().outlets._tableViewTWAIN->tableColumnAt(0), 0)),
+      "TWAIN");
+  EXPECT_EQ(app().numberOfRowsInTableView(*app().outlets._tableViewSelectSource), 1);
   EXPECT_EQ(std::any_cast<std::string>(app().objectValueForTableColumn(
-                *app()._tableViewTWAIN, app()._tableViewTWAIN->tableColumnAt(0), 0)),
-            "TWAIN");
-  EXPECT_EQ(app().numberOfRowsInTableView(*app()._tableViewSelectSource), 1);
-  EXPECT_EQ(std::any_cast<std::string>(app().objectValueForTableColumn(
-                *app()._tableViewSelectSource, app()._tableViewSelectSource->tableColumnAt(2), 0)),
+                *app().outlets._tableViewSelectSource,
+                app().outlets._tableViewSelectSource->tableColumnAt(2), 0)),
             "LeafKeeper Virtual Feeder");
 }
 
@@ -73,18 +76,18 @@ TEST_F(PageList, ACellIsGivenTheRowsRecordBeforeItIsDrawn) {
   addJpeg("Scan_00001.jpg", {60, 80});
   writeTiff(scans("Batch.tif"), {PageSpec{90, 40}, PageSpec{40, 90}});
   addPages(scans("Batch.tif"), 2);
-  ASSERT_EQ(app()._tableViewMain->numberOfRows(), 3);
+  ASSERT_EQ(app().outlets._tableViewMain->numberOfRows(), 3);
 
-  auto value = app()._tableViewMain->objectValue(0, 2);
+  auto value = app().outlets._tableViewMain->objectValue(0, 2);
   ASSERT_TRUE(std::any_cast<std::shared_ptr<CellInfo>>(&value));
-  EXPECT_EQ(std::any_cast<std::shared_ptr<CellInfo>>(value), app().cellInfos[2]);
+  EXPECT_EQ(std::any_cast<std::shared_ptr<CellInfo>>(value), app().pageList.cellInfos[2]);
 
-  auto* cell = dynamic_cast<CustomCell*>(&app()._tableViewMain->preparedCell(0, 2));
+  auto* cell = dynamic_cast<CustomCell*>(&app().outlets._tableViewMain->preparedCell(0, 2));
   ASSERT_NE(cell, nullptr);
   EXPECT_EQ(cell->subtitle(), "Batch(2)");
   EXPECT_EQ(cell->imagePath(), scans("Batch.tif"));
   EXPECT_EQ(cell->imageIndex(), 1);
-  EXPECT_EQ(cell->image(), app().cellInfos[2]->image());
+  EXPECT_EQ(cell->image(), app().pageList.cellInfos[2]->image());
   EXPECT_EQ(cell->title(), "");
 
   // The copy holds the same values as its own.
@@ -92,13 +95,13 @@ TEST_F(PageList, ACellIsGivenTheRowsRecordBeforeItIsDrawn) {
   cell->setSubtitle("changed");
   EXPECT_EQ(copy->subtitle(), "Batch(2)");
   EXPECT_EQ(copy->imageIndex(), 1);
-  EXPECT_EQ(copy->image(), app().cellInfos[2]->image());
+  EXPECT_EQ(copy->image(), app().pageList.cellInfos[2]->image());
 }
 
 TEST_F(PageList, RowsAreDrawnWithTheFilesAspectAndTheSelectedCaptionLighter) {
   addJpeg("Tall.jpg", {100, 200});
   addJpeg("Wide.jpg", {200, 100});
-  fb::ui::TableView& table = *app()._tableViewMain;
+  fb::ui::TableView& table = *app().outlets._tableViewMain;
   table.selectRow(1);
 
   RecordingContext ctx;
@@ -120,7 +123,7 @@ TEST_F(PageList, RowsAreDrawnWithTheFilesAspectAndTheSelectedCaptionLighter) {
   EXPECT_DOUBLE_EQ(images[1].rect.minX(), 45);
   EXPECT_NEAR(images[1].rect.minY(), rowHeight + 5 + (rowHeight - 61.5) / 2, 1e-4);
   // The record's own small image is what is drawn.
-  EXPECT_EQ(images[0].bitmap, app().cellInfos[0]->image()->bitmap.get());
+  EXPECT_EQ(images[0].bitmap, app().pageList.cellInfos[0]->image()->bitmap.get());
   EXPECT_EQ(texts[0].text, "Tall");
   EXPECT_EQ(texts[0].color, fb::graphics::Color::gray());
   EXPECT_EQ(texts[1].text, "Wide");
@@ -130,9 +133,9 @@ TEST_F(PageList, RowsAreDrawnWithTheFilesAspectAndTheSelectedCaptionLighter) {
 
 TEST_F(PageList, ARecordWithoutAnImageDrawsAGreyBox) {
   std::string path = addJpeg("Tall.jpg", {100, 200});
-  app().cellInfos[0]->setImage(nullptr);
+  app().pageList.cellInfos[0]->setImage(nullptr);
   RecordingContext ctx;
-  app()._tableViewMain->drawRow(0, ctx);
+  app().outlets._tableViewMain->drawRow(0, ctx);
   EXPECT_TRUE(ctx.operationsOf(Kind::DrawImage).empty());
   auto fills = ctx.operationsOf(Kind::FillRect);
   ASSERT_EQ(fills.size(), 1u);
@@ -143,7 +146,7 @@ TEST_F(PageList, ARecordWithoutAnImageDrawsAGreyBox) {
   // A page file that is gone: the box follows the record's image, or is square without one.
   fs::remove(path);
   RecordingContext gone;
-  app()._tableViewMain->drawRow(0, gone);
+  app().outlets._tableViewMain->drawRow(0, gone);
   auto box = gone.operationsOf(Kind::FillRect);
   ASSERT_EQ(box.size(), 1u);
   EXPECT_DOUBLE_EQ(box[0].rect.width(), 128);
@@ -154,19 +157,19 @@ TEST_F(PageList, SelectingARowShowsItAndRemembersIt) {
   addJpeg("a.jpg");
   addJpeg("b.jpg");
   std::string third = addJpeg("c.jpg", {120, 90});
-  app()._tableViewMain->userSelectRow(2);
-  EXPECT_EQ(app()._selectedRaw, 2);
-  EXPECT_TRUE(app().changeThumbnailSelect);
-  EXPECT_FALSE(app().mNeedSetImage);
+  app().outlets._tableViewMain->userSelectRow(2);
+  EXPECT_EQ(app().pageList._selectedRaw, 2);
+  EXPECT_TRUE(app().display.changeThumbnailSelect);
+  EXPECT_FALSE(app().display.mNeedSetImage);
   EXPECT_TRUE(preview().relaseCGImageRef());
   EXPECT_EQ(preview().loadedPath(), third);
   ASSERT_NE(preview().image(), nullptr);
   EXPECT_EQ(preview().image()->pixelsWide(), 120);
-  EXPECT_EQ(app().previewView->frame(), app().orgRect);
+  EXPECT_EQ(app().outlets.previewView->frame(), app().display.orgRect);
 
   // Clearing the selection is ignored: the last row stays remembered and shown.
-  app()._tableViewMain->deselectAll();
-  EXPECT_EQ(app()._selectedRaw, 2);
+  app().outlets._tableViewMain->deselectAll();
+  EXPECT_EQ(app().pageList._selectedRaw, 2);
   EXPECT_EQ(preview().loadedPath(), third);
 }
 

@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/Paths.h"
 #include "output/FakeOutputServices.h"
 #include "output/RasterEncoder.h"
 #include "platform/image/ImageSource.h"
 #include "platform/pdf/PdfDocument.h"
+#include "product/Paths.h"
 #include "support/TempDir.h"
 #include "ui/PageFiles.h"
 #include "ui/PageListLoader.h"

@@ -9,12 +9,12 @@
 #include <string>
 
 #include "app/InterfaceResource.h"
+#include "app/MainWindowClasses.h"
 #include "platform/graphics/RecordingContext.h"
 #include "support/AppFixture.h"
 #include "ui/CellInfo.h"
 #include "ui/CustomCell.h"
 #include "ui/ImageView.h"
-#include "ui/MainWindowClasses.h"
 #include "ui/PageFiles.h"
 
 namespace windowtest {
@@ -29,19 +29,19 @@ class WindowFixture : public fbtest::AppFixture {
     addSource("Feeder.ds", "LeafKeeper Virtual Feeder");
     launch();
     ASSERT_FALSE(app_->isTerminated());
-    ASSERT_NE(app_->mImageView, nullptr);
+    ASSERT_NE(app_->outlets.mImageView, nullptr);
   }
   void TearDown() override { AppFixture::TearDown(); }
 
   AppDelegate& app() { return *app_; }
-  ImageView& preview() { return *app_->mImageView; }
+  ImageView& preview() { return *app_->outlets.mImageView; }
   std::string scans(const std::string& name) const { return root_.str() + "/Scans/" + name; }
 
   // A producer's step: the path appended, the loader called, the table reloaded.
   void addPages(const std::string& path, int times = 1) {
-    for (int i = 0; i < times; ++i) app_->imageFilePath.push_back(path);
+    for (int i = 0; i < times; ++i) app_->pageList.imageFilePath.push_back(path);
     app_->GetImageFromImageFolder();
-    app_->_tableViewMain->reloadData();
+    app_->outlets._tableViewMain->reloadData();
   }
   std::string addJpeg(const std::string& name, PageSpec spec = {}) {
     std::string path = scans(name);

@@ -47,7 +47,7 @@ class KeyboardFixture : public DesktopFixture {
     ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
     auto* field = main()->findChild<QLineEdit*>("currentSaveFolder");
     field->setText(QString::fromStdString(tree_->root + "/Scans/Page"));
-    app().currentSaveFolder->setStringValue(tree_->root + "/Scans/Page");
+    app().outlets.currentSaveFolder->setStringValue(tree_->root + "/Scans/Page");
   }
   void press(QKeySequence key) {
     ASSERT_EQ(key.count(), 1);
@@ -55,8 +55,8 @@ class KeyboardFixture : public DesktopFixture {
   }
   bool idleWith(std::size_t pages) {
     return fbtest::waitUntil([&] {
-      return app().cellInfos.size() == pages && app().mScanSetup == 0 &&
-             app().feederBenchToolbar_Scan->isEnabled();
+      return app().pageList.cellInfos.size() == pages && app().output.mScanSetup == 0 &&
+             app().outlets.feederBenchToolbar_Scan->isEnabled();
     });
   }
 };
@@ -64,7 +64,7 @@ class KeyboardFixture : public DesktopFixture {
 TEST_F(KeyboardFixture, EveryCommandHasItsShortcutShownInItsMenu) {
   start();
   // The save toggle is File > Save, or View's twin of the button where File has no Save.
-  const bool fileHasSave = app().fileSave->menu() != nullptr;
+  const bool fileHasSave = app().outlets.fileSave->menu() != nullptr;
   struct Case {
     std::vector<std::string> item;
     const char* name;
@@ -106,15 +106,15 @@ TEST_F(KeyboardFixture, EveryCommandHasItsShortcutShownInItsMenu) {
   ASSERT_TRUE(idleWith(3));
   EXPECT_TRUE(fs::exists(tree_->root + "/Scans/Page_00003.bmp"));
   clickRow(0);
-  ASSERT_TRUE(fbtest::waitUntil([&] { return app().mImageView->image() != nullptr; }));
+  ASSERT_TRUE(fbtest::waitUntil([&] { return app().outlets.mImageView->image() != nullptr; }));
   press(QKeySequence(Qt::CTRL | Qt::Key_0));
-  ASSERT_TRUE(fbtest::waitUntil([&] { return app()._fitOrAcutalImage == 2; }));
+  ASSERT_TRUE(fbtest::waitUntil([&] { return app().pageList._fitOrAcutalImage == 2; }));
   press(QKeySequence(Qt::CTRL | Qt::Key_9));
-  ASSERT_TRUE(fbtest::waitUntil([&] { return app()._fitOrAcutalImage == 1; }));
+  ASSERT_TRUE(fbtest::waitUntil([&] { return app().pageList._fitOrAcutalImage == 1; }));
   press(QKeySequence::Save);
-  ASSERT_TRUE(fbtest::waitUntil([&] { return app().mMenuFileSave == 0; }));
+  ASSERT_TRUE(fbtest::waitUntil([&] { return app().output.mMenuFileSave == 0; }));
   press(QKeySequence::Save);
-  ASSERT_TRUE(fbtest::waitUntil([&] { return app().mMenuFileSave == 1; }));
+  ASSERT_TRUE(fbtest::waitUntil([&] { return app().output.mMenuFileSave == 1; }));
 
   // The folder chooser opens where the save-folder text points.
   std::string chooserAt;
@@ -133,7 +133,7 @@ TEST_F(KeyboardFixture, EveryCommandHasItsShortcutShownInItsMenu) {
   ASSERT_TRUE(fbtest::waitUntil([&] { return (dialog = visibleTopLevel("virtualFeederSetup")); }));
   EXPECT_NE(dialog->findChild<QDialogButtonBox*>(), nullptr);
   QTest::mouseClick(dialog->findChild<QPushButton*>("cancel"), Qt::LeftButton);
-  ASSERT_TRUE(fbtest::waitUntil([&] { return app().mScanSetup == 0; }));
+  ASSERT_TRUE(fbtest::waitUntil([&] { return app().output.mScanSetup == 0; }));
   main()->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(main()));
 
@@ -162,8 +162,8 @@ TEST_F(KeyboardFixture, ShortcutsOfDisabledCommandsDoNothing) {
     press(key);
   QTest::qWait(300);
   EXPECT_FALSE(desktop_->terminated());
-  EXPECT_EQ(app().cellInfos.size(), 0u);
-  EXPECT_EQ(app()._fitOrAcutalImage, 1);
+  EXPECT_EQ(app().pageList.cellInfos.size(), 0u);
+  EXPECT_EQ(app().pageList._fitOrAcutalImage, 1);
   EXPECT_FALSE(fs::exists(tree_->root + "/Scans"));
 
   app().enableToolbatItems(true);
@@ -274,10 +274,10 @@ TEST_F(KeyboardFixture, ArabicMirrorsTheWindowAndTheSetupDialog) {
   language->setCurrentIndex(26);
   emit language->activated(26);
   QTest::mouseClick(first->findChild<QPushButton*>("ok"), Qt::LeftButton);
-  ASSERT_TRUE(fbtest::waitUntil([&] { return app().mScanSetup == 0; }));
+  ASSERT_TRUE(fbtest::waitUntil([&] { return app().output.mScanSetup == 0; }));
   settle();
   bool arabicOffered = false;
-  for (const auto& offered : app().availableLanguage)
+  for (const auto& offered : app().languages.availableLanguage)
     if (offered.langID == 26) arabicOffered = true;
   if (!arabicOffered) {
     EXPECT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
@@ -304,7 +304,7 @@ TEST_F(KeyboardFixture, ArabicMirrorsTheWindowAndTheSetupDialog) {
   EXPECT_TRUE(dialog->isRightToLeft());
   save(dialog, "desktop-screenshot-ar-feeder-setup.png");
   QTest::mouseClick(dialog->findChild<QPushButton*>("cancel"), Qt::LeftButton);
-  ASSERT_TRUE(fbtest::waitUntil([&] { return app().mScanSetup == 0; }));
+  ASSERT_TRUE(fbtest::waitUntil([&] { return app().output.mScanSetup == 0; }));
 
   QAction* english =
       menuAction({text("ar.lproj", "Options"), text("ar.lproj", "Language"), "English"});

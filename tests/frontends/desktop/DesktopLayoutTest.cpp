@@ -85,10 +85,10 @@ TEST_F(DesktopLayoutTest, TheWindowResizesSensibly) {
   field->clear();
   QTest::keyClicks(field, QString::fromStdString(tree_->root + "/Scans/Page"));
   click(toolbar_id::kScan);
-  ASSERT_TRUE(
-      fbtest::waitUntil([&] { return app().cellInfos.size() == 1 && app().mScanSetup == 0; }));
+  ASSERT_TRUE(fbtest::waitUntil(
+      [&] { return app().pageList.cellInfos.size() == 1 && app().output.mScanSetup == 0; }));
   clickRow(0);
-  ASSERT_TRUE(fbtest::waitUntil([&] { return app().mImageView->image() != nullptr; }));
+  ASSERT_TRUE(fbtest::waitUntil([&] { return app().outlets.mImageView->image() != nullptr; }));
 
   main()->resize(main()->size() + QSize(200, 100));
   ASSERT_TRUE(
@@ -96,9 +96,9 @@ TEST_F(DesktopLayoutTest, TheWindowResizesSensibly) {
   settle();
   EXPECT_EQ(main()->pageListArea()->width(), 215) << "the page list keeps its width";
   EXPECT_EQ(main()->previewArea()->size(), QSize(1008, 778));
-  EXPECT_EQ(app().previewView->frame().size, (fb::graphics::Size{1008, 778}));
-  EXPECT_EQ(app().orgRect.size, (fb::graphics::Size{1008, 778}));
-  EXPECT_EQ(app().showImageScrollView->frame(), (fb::graphics::Rect(216, 0, 1008, 778)));
+  EXPECT_EQ(app().outlets.previewView->frame().size, (fb::graphics::Size{1008, 778}));
+  EXPECT_EQ(app().display.orgRect.size, (fb::graphics::Size{1008, 778}));
+  EXPECT_EQ(app().outlets.showImageScrollView->frame(), (fb::graphics::Rect(216, 0, 1008, 778)));
   // The fitted page is as high as the view less its margins: paper from near the top to near
   // the bottom of the taller view.
   QImage preview = main()->preview()->grab().toImage();
@@ -107,12 +107,12 @@ TEST_F(DesktopLayoutTest, TheWindowResizesSensibly) {
   save(main(), "desktop-screenshot-larger.png");
 
   click(toolbar_id::kActualPage);
-  ASSERT_TRUE(fbtest::waitUntil([&] { return app()._fitOrAcutalImage == 2; }));
-  EXPECT_EQ(app().previewView->frame(), (fb::graphics::Rect(216, 0, 1008, 778)))
+  ASSERT_TRUE(fbtest::waitUntil([&] { return app().pageList._fitOrAcutalImage == 2; }));
+  EXPECT_EQ(app().outlets.previewView->frame(), (fb::graphics::Rect(216, 0, 1008, 778)))
       << "a page smaller than the scroll view takes the scroll view's frame";
   click(toolbar_id::kFitPage);
-  ASSERT_TRUE(fbtest::waitUntil([&] { return app()._fitOrAcutalImage == 1; }));
-  EXPECT_EQ(app().previewView->frame().size, (fb::graphics::Size{1008, 778}));
+  ASSERT_TRUE(fbtest::waitUntil([&] { return app().pageList._fitOrAcutalImage == 1; }));
+  EXPECT_EQ(app().outlets.previewView->frame().size, (fb::graphics::Size{1008, 778}));
 }
 
 }  // namespace

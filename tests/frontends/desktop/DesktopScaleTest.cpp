@@ -39,7 +39,8 @@ TEST_F(DesktopScaleTest, TheFirstWindowFitsTheScreenWithSharpPictures) {
   for (QAction* menu : bar->actions())
     EXPECT_FALSE(bar->actionGeometry(menu).isEmpty()) << plainTitle(menu);
   // The model's content follows what the window could give it.
-  EXPECT_EQ(app().feederBenchWindow->contentSize().height, main()->centralWidget()->height());
+  EXPECT_EQ(app().outlets.feederBenchWindow->contentSize().height,
+            main()->centralWidget()->height());
 
   // Each toolbar picture has a drawing of at least its size in device pixels.
   for (const char* id :

@@ -32,7 +32,7 @@ TEST_F(DesktopWindowTest, ScanBrowseToggleAndChooseALanguageAsAUserDoes) {
                                    {"XResolution", 120.0},
                                    {"YResolution", 120.0}});
   launchShown();
-  EXPECT_EQ(main()->windowTitle().toStdString(), app().feederBenchWindow->title());
+  EXPECT_EQ(main()->windowTitle().toStdString(), app().outlets.feederBenchWindow->title());
   EXPECT_EQ(main()->centralWidget()->size(), QSize(1024, 678));
 
   // The save folder typed into the real field.
@@ -41,7 +41,7 @@ TEST_F(DesktopWindowTest, ScanBrowseToggleAndChooseALanguageAsAUserDoes) {
   ASSERT_NE(field, nullptr);
   field->clear();
   QTest::keyClicks(field, QString::fromStdString(folder));
-  EXPECT_EQ(app().currentSaveFolder->stringValue(), folder);
+  EXPECT_EQ(app().outlets.currentSaveFolder->stringValue(), folder);
 
   // Scan: three pages, each reported while the batch runs, then three thumbnails. The progress
   // shows while the batch runs; a timer of the window sees it, as the window repaints.
@@ -54,11 +54,11 @@ TEST_F(DesktopWindowTest, ScanBrowseToggleAndChooseALanguageAsAUserDoes) {
   watch.start(0);
   click(toolbar_id::kScan);
   ASSERT_TRUE(fbtest::waitUntil([&] {
-    return app().cellInfos.size() == 3 && app().mScanSetup == 0 &&
-           app().feederBenchToolbar_Scan->isEnabled();
+    return app().pageList.cellInfos.size() == 3 && app().output.mScanSetup == 0 &&
+           app().outlets.feederBenchToolbar_Scan->isEnabled();
   })) << "pages: "
-      << app().cellInfos.size();
-  EXPECT_EQ(app()._tableViewMain->numberOfRows(), 3);
+      << app().pageList.cellInfos.size();
+  EXPECT_EQ(app().outlets._tableViewMain->numberOfRows(), 3);
   EXPECT_TRUE(fs::exists(tree_->root + "/Scans/Page_00003.bmp"));
   EXPECT_EQ(main()->pageList()->minimumHeight(), 3 * 170);
   ASSERT_TRUE(fbtest::waitUntil([&] { return main()->progressText().isEmpty(); }));
@@ -81,10 +81,11 @@ TEST_F(DesktopWindowTest, ScanBrowseToggleAndChooseALanguageAsAUserDoes) {
 
   // The first page in the preview, fitted, after a click on its thumbnail.
   clickRow(0);
-  ASSERT_TRUE(fbtest::waitUntil(
-      [&] { return app().mImageView->loadedPath() == tree_->root + "/Scans/Page_00001.bmp"; }));
-  EXPECT_EQ(app()._selectedRaw, 0);
-  ASSERT_TRUE(fbtest::waitUntil([&] { return !app().previewView->needsDisplay(); }));
+  ASSERT_TRUE(fbtest::waitUntil([&] {
+    return app().outlets.mImageView->loadedPath() == tree_->root + "/Scans/Page_00001.bmp";
+  }));
+  EXPECT_EQ(app().pageList._selectedRaw, 0);
+  ASSERT_TRUE(fbtest::waitUntil([&] { return !app().outlets.previewView->needsDisplay(); }));
   QImage preview = main()->preview()->grab().toImage();
   EXPECT_EQ(preview.size(), QSize(808, 678));
   // Fitted: the page is 658 points high (678 less two margins of 10) and 470 wide, its
@@ -95,7 +96,7 @@ TEST_F(DesktopWindowTest, ScanBrowseToggleAndChooseALanguageAsAUserDoes) {
 
   // Actual size: one pixel per point, the view as large as the page, both scroll bars.
   click(toolbar_id::kActualPage);
-  ASSERT_TRUE(fbtest::waitUntil([&] { return app()._fitOrAcutalImage == 2; }));
+  ASSERT_TRUE(fbtest::waitUntil([&] { return app().pageList._fitOrAcutalImage == 2; }));
   ASSERT_TRUE(fbtest::waitUntil([&] { return main()->preview()->size() == QSize(1015, 1410); }));
   ASSERT_TRUE(fbtest::waitUntil([&] {
     return main()->previewArea()->verticalScrollBar()->isVisible() &&
@@ -106,14 +107,14 @@ TEST_F(DesktopWindowTest, ScanBrowseToggleAndChooseALanguageAsAUserDoes) {
 
   click(toolbar_id::kFitPage);
   ASSERT_TRUE(fbtest::waitUntil([&] {
-    return app()._fitOrAcutalImage == 1 && main()->preview()->size() == QSize(808, 678);
+    return app().pageList._fitOrAcutalImage == 1 && main()->preview()->size() == QSize(808, 678);
   }));
   EXPECT_FALSE(main()->previewArea()->verticalScrollBar()->isVisible());
 
   // The save toggle collapses the page list and gives the preview the whole width, and back.
   click(toolbar_id::kSaveToggle);
   ASSERT_TRUE(fbtest::waitUntil([&] {
-    return app().mMenuFileSave == 0 && !main()->pageListArea()->isVisible() &&
+    return app().output.mMenuFileSave == 0 && !main()->pageListArea()->isVisible() &&
            main()->previewArea()->width() == 1024;
   }));
   EXPECT_FALSE(main()->findChild<QLineEdit*>("currentSaveFolder")->isEnabled());
@@ -121,7 +122,7 @@ TEST_F(DesktopWindowTest, ScanBrowseToggleAndChooseALanguageAsAUserDoes) {
   EXPECT_TRUE(toolbarButton(toolbar_id::kSaveToggle)->icon().cacheKey() != 0);
   click(toolbar_id::kSaveToggle);
   ASSERT_TRUE(fbtest::waitUntil([&] {
-    return app().mMenuFileSave == 1 && main()->pageListArea()->isVisible() &&
+    return app().output.mMenuFileSave == 1 && main()->pageListArea()->isVisible() &&
            main()->pageListArea()->width() == 215;
   }));
 
@@ -129,7 +130,7 @@ TEST_F(DesktopWindowTest, ScanBrowseToggleAndChooseALanguageAsAUserDoes) {
   QAction* deutsch = menuAction({"Options", "Language", "Deutsch"});
   ASSERT_NE(deutsch, nullptr);
   deutsch->trigger();
-  const std::vector<std::string> german = {app().feederBenchWindow->title(),
+  const std::vector<std::string> german = {app().outlets.feederBenchWindow->title(),
                                            text("de.lproj", "File"), text("de.lproj", "View"),
                                            text("de.lproj", "Window"), text("de.lproj", "Options")};
   ASSERT_TRUE(fbtest::waitUntil([&] { return menuBarTitles() == german; }));
@@ -152,7 +153,8 @@ TEST_F(DesktopWindowTest, ScanBrowseToggleAndChooseALanguageAsAUserDoes) {
   EXPECT_EQ(desktop, headless) << nlohmann::json::diff(headless, desktop).dump(1);
 
   // Quit from the application menu: the program ends and keeps the language for next time.
-  QAction* quit = menuAction({app().feederBenchWindow->title(), app().systemQuitZFB->title()});
+  QAction* quit =
+      menuAction({app().outlets.feederBenchWindow->title(), app().outlets.systemQuitZFB->title()});
   ASSERT_NE(quit, nullptr);
   quit->trigger();
   ASSERT_TRUE(fbtest::waitUntil([&] { return desktop_->terminated(); }));
@@ -176,7 +178,7 @@ TEST_F(DesktopWindowTest, TheChooserAndTheFeedersOwnSetupDialog) {
     EXPECT_EQ(chooser->windowTitle().toStdString(), text("en.lproj", "SelectScannerModel"));
     fbdesk::TableWidget* table = chooser->sourcesTable();
     QTest::mouseClick(table, Qt::LeftButton, {}, table->rowRect(1).center());
-    EXPECT_EQ(app()._tableViewSelectSource->selectedRow(), 1);
+    EXPECT_EQ(app().outlets._tableViewSelectSource->selectedRow(), 1);
     auto* ok = chooser->findChild<QPushButton*>("twainSelectSourceOK");
     ASSERT_NE(ok, nullptr);
     QTest::mouseClick(ok, Qt::LeftButton);
@@ -185,7 +187,7 @@ TEST_F(DesktopWindowTest, TheChooserAndTheFeedersOwnSetupDialog) {
   launchShown();
   EXPECT_TRUE(answered);
   EXPECT_FALSE(desktop_->selectSourceDialog()->isVisible());
-  EXPECT_EQ(app().scannerName, "Zelvora Virtual Feeder B");
+  EXPECT_EQ(app().profile.scannerName, "Zelvora Virtual Feeder B");
 
   // Setup shows the feeder's own dialog; the window takes no command meanwhile.
   click(toolbar_id::kSetup);
@@ -206,10 +208,10 @@ TEST_F(DesktopWindowTest, TheChooserAndTheFeedersOwnSetupDialog) {
   emit language->activated(11);
   QTest::mouseClick(setup->findChild<QPushButton*>("ok"), Qt::LeftButton);
   const std::vector<std::string> russian = {
-      app().feederBenchWindow->title(), text("ru.lproj", "File"), text("ru.lproj", "View"),
+      app().outlets.feederBenchWindow->title(), text("ru.lproj", "File"), text("ru.lproj", "View"),
       text("ru.lproj", "Window"), text("ru.lproj", "Options")};
   ASSERT_TRUE(fbtest::waitUntil([&] { return menuBarTitles() == russian; }));
-  EXPECT_EQ(app().profileLanguage, 11);
+  EXPECT_EQ(app().profile.profileLanguage, 11);
   EXPECT_EQ(tree_->feederLanguage("B.ds"), 11);
   ASSERT_TRUE(fbtest::waitUntil([&] { return toolbarButton(toolbar_id::kScan)->isEnabled(); }));
   save(main(), "desktop-screenshot-ru.png");
@@ -235,7 +237,7 @@ TEST_F(DesktopWindowTest, TheFeedersDialogScansByFileTransfer) {
   QTest::mouseClick(setup->findChild<QPushButton*>("scan"), Qt::LeftButton);
   const std::string page = tree_->runtime + "/feederbench-virtual/VirtualFeederPage.bmp";
   ASSERT_TRUE(fbtest::waitUntil([&] {
-    return fs::exists(page) && app().mScanSetup == 0 &&
+    return fs::exists(page) && app().output.mScanSetup == 0 &&
            toolbarButton(toolbar_id::kScan)->isEnabled();
   }));
   EXPECT_TRUE(!dialog || !dialog->isVisible()) << "the dialog closed";
@@ -280,7 +282,8 @@ TEST_F(DesktopWindowTest, TheFolderChooserAndTheAboutPanel) {
   const std::string englishLookIn = lookIn;
 
   // About: the standard panel with the edition's name, the version and the copyright line.
-  QAction* about = menuAction({app().feederBenchWindow->title(), app().systemAbout->title()});
+  QAction* about =
+      menuAction({app().outlets.feederBenchWindow->title(), app().outlets.systemAbout->title()});
   ASSERT_NE(about, nullptr);
   about->trigger();
   ASSERT_TRUE(fbtest::waitUntil([&] {

@@ -65,8 +65,8 @@ TEST(DrawingModel, ARowIsDrawnCellByCellInItsFramesWithTheSelectionHighlighted) 
 TEST(DrawingModel, TheLastScrollRequestIsKeptAndAnnounced) {
   fb::ui::View view;
   int notices = 0;
-  view.addListener([&](fb::ui::Object&, std::string_view p) {
-    if (p == "scrollRectToVisible") ++notices;
+  view.addListener([&](fb::ui::Object&, fb::ui::Property p) {
+    if (p == fb::ui::Property::scrollRectToVisible) ++notices;
   });
   EXPECT_FALSE(view.lastScrollRectToVisible());
   view.scrollRectToVisible(Rect(216, 3518, 1, 1));
@@ -93,8 +93,8 @@ class HidingDelegate final : public fb::ui::SplitViewDelegate {
 TEST(DrawingModel, TheDividerKeepsItsPositionAndAsksTheDelegateWhetherItHides) {
   fb::ui::SplitView split;
   int notices = 0;
-  split.addListener([&](fb::ui::Object&, std::string_view p) {
-    if (p == "dividerPosition") ++notices;
+  split.addListener([&](fb::ui::Object&, fb::ui::Property p) {
+    if (p == fb::ui::Property::dividerPosition) ++notices;
   });
   EXPECT_FALSE(split.positionOfDividerAtIndex(0));
   EXPECT_FALSE(split.isDividerHidden(0));  // no delegate

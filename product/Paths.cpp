@@ -1,4 +1,4 @@
-#include "app/Paths.h"
+#include "product/Paths.h"
 
 Paths Paths::under(const std::string& root, const std::string& bundlePath) {
   Paths defaults;

@@ -1,4 +1,4 @@
-#include "app/BuildEdition.h"
+#include "product/BuildEdition.h"
 
 #ifndef FEEDERBENCH_EDITION
 #error "FEEDERBENCH_EDITION must be defined for this file"

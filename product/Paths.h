@@ -4,9 +4,11 @@
 
 #include <string>
 
+#include "platform/twain/SourcesFolder.h"
+
 struct Paths {
   // Installed data-source bundles ("NAME.ds" folders).
-  std::string sourcesFolder = "/Library/Image Capture/TWAIN Data Sources";
+  std::string sourcesFolder = fb::dsm::kDefaultSourcesFolder;
   // Scratch folder with the batch folders and the assembly results.
   std::string scratchFolder = "/tmp/ZelvoraTempImage";
   // Folder whose volume is measured for the scratch files ("/tmp").

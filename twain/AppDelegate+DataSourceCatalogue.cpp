@@ -110,23 +110,24 @@ std::optional<std::int32_t> findCatalogueEntry(const std::vector<DsData>& dsData
 void AppDelegate::SearchAllDS() {
   fblog::entry("SearchAllDS");
   CatalogueScan scan = scanSourcesFolder(paths().sourcesFolder);
-  dsDatas = std::move(scan.dsDatas);
-  if (scan.lastProductName) currentProductName = *scan.lastProductName;
-  if (scan.lastManufacturer) currentManufacturer = *scan.lastManufacturer;
-  for (const DsData& d : dsDatas) fblog::textValue("DS Path", d.dsPath);
+  catalogue.dsDatas = std::move(scan.dsDatas);
+  if (scan.lastProductName) catalogue.currentProductName = *scan.lastProductName;
+  if (scan.lastManufacturer) catalogue.currentManufacturer = *scan.lastManufacturer;
+  for (const DsData& d : catalogue.dsDatas) fblog::textValue("DS Path", d.dsPath);
   fblog::exit("SearchAllDS");
 }
 
 void AppDelegate::getTwiainDSInfo() {
   fblog::entry("getTwiainDSInfo");
   // Only a chosen row names a source; any other value leaves both fields as they are.
-  if (mSourceDSSelect >= 0 && static_cast<std::size_t>(mSourceDSSelect) < dsArray.size()) {
-    std::string wanted = productNameOf(dsArray[mSourceDSSelect]);
-    if (std::optional<std::int32_t> i = findCatalogueEntry(dsDatas, wanted)) {
-      currentProductName = dsDatas[*i].ProductName;
-      currentDSIndex = *i;
+  if (catalogue.mSourceDSSelect >= 0 &&
+      static_cast<std::size_t>(catalogue.mSourceDSSelect) < catalogue.dsArray.size()) {
+    std::string wanted = productNameOf(catalogue.dsArray[catalogue.mSourceDSSelect]);
+    if (std::optional<std::int32_t> i = findCatalogueEntry(catalogue.dsDatas, wanted)) {
+      catalogue.currentProductName = catalogue.dsDatas[*i].ProductName;
+      catalogue.currentDSIndex = *i;
       fblog::textValue("currentProductName", wanted);
-      fblog::intValue("currentDSIndex", currentDSIndex);
+      fblog::intValue("currentDSIndex", catalogue.currentDSIndex);
     }
   }
   fblog::exit("getTwiainDSInfo");

@@ -9,7 +9,7 @@
 #include "app/AppDelegate.h"
 #include "app/Globals.h"
 #include "log/Log.h"
-#include "output/AppOutputServices.h"
+#include "output/AppDelegate+OutputServices.h"
 #include "output/BmpWriter.h"
 #include "output/FileWrite.h"
 #include "output/MetadataRewrite.h"
@@ -48,51 +48,52 @@ std::int32_t AppDelegate::saveXferDatatoMedia(fb::image::Bitmap& page, fb::image
   const std::uint32_t xDpi = integerResolution(xRes);
   const std::uint32_t yDpi = integerResolution(yRes);
 
-  if (mMenuFileSave == 0) {
+  if (output.mMenuFileSave == 0) {
     fblog::event("saveXferDatatoMedia", "mMenuFileSave = 0");
     // The preview page lives in the private scratch folder; its result is not examined.
     saveAsBMPWithName(services, tmppDst1, page, xDpi, yDpi, paths().previewPage);
     // The new page is loaded afresh: the previous preview page leaves with its record.
-    if (nonFileSaveImageInTempFolder) dropPreviewPage();
-    imageFilePath.push_back(paths().previewPage);
+    if (pageList.nonFileSaveImageInTempFolder) dropPreviewPage();
+    pageList.imageFilePath.push_back(paths().previewPage);
     GetImageFromImageFolder();
-    if (_tableViewMain) _tableViewMain->reloadData();
-    if (previewView) previewView->setFrame(orgRect);
-    previewSetFitorAcutalImage(_fitOrAcutalImage);
+    if (outlets._tableViewMain) outlets._tableViewMain->reloadData();
+    if (outlets.previewView) outlets.previewView->setFrame(display.orgRect);
+    previewSetFitorAcutalImage(pageList._fitOrAcutalImage);
     // A page the loader could not show leaves the preview as it was; the last record is then
     // a saved page, not this one.
-    nonFileSaveImageInTempFolder = previewPageListed();
-    if (nonFileSaveImageInTempFolder) {
-      const auto last = static_cast<std::int32_t>(cellInfos.size()) - 1;
-      if (_fitOrAcutalImage == 1) {
+    pageList.nonFileSaveImageInTempFolder = previewPageListed();
+    if (pageList.nonFileSaveImageInTempFolder) {
+      const auto last = static_cast<std::int32_t>(pageList.cellInfos.size()) - 1;
+      if (pageList._fitOrAcutalImage == 1) {
         showFitlSizeImage(last);
       } else {
         showActualSizeImage(last);
       }
     }
-    _selectedRaw = -1;
+    pageList._selectedRaw = -1;
     fblog::exit("saveXferDatatoMedia");
     return 0;
   }
 
-  if (gSweptFolders.insert(createFolerprofileFolderName).second) {
-    int removed = fb::file::removeAbandonedTemporaries(createFolerprofileFolderName, &isOurTarget);
+  if (gSweptFolders.insert(output.createFolerprofileFolderName).second) {
+    int removed =
+        fb::file::removeAbandonedTemporaries(output.createFolerprofileFolderName, &isOurTarget);
     if (removed > 0) fblog::intValue("abandoned temporaries removed", removed);
   }
-  const std::int32_t format = effectiveFormat(profileFileformatSelect);
-  PageName name = choosePageName(createFolerprofileFolderName, saveImageName, format, currentPage,
-                                 gFirstPageOfBatch, nameIsTaken);
-  currentPage = name.currentPage;
+  const std::int32_t format = effectiveFormat(profile.profileFileformatSelect);
+  PageName name = choosePageName(output.createFolerprofileFolderName, output.saveImageName, format,
+                                 output.currentPage, gFirstPageOfBatch, nameIsTaken);
+  output.currentPage = name.currentPage;
   gFirstPageOfBatch = name.firstPageOfBatch;
   std::string path = name.path;
-  if (nonFileSaveImageInTempFolder) dropPreviewPage();
+  if (pageList.nonFileSaveImageInTempFolder) dropPreviewPage();
   // A page whose name another instance took meanwhile goes to the next free number: the
   // metadata rewrite, the page list and the counter follow it there.
   auto followClaim = [&] {
     std::string saved = services.savedPathFor(path);
     if (saved == path) return;
     path = saved;
-    if (std::optional<std::int32_t> number = numberOfName(saved)) currentPage = *number;
+    if (std::optional<std::int32_t> number = numberOfName(saved)) output.currentPage = *number;
   };
 
   const std::string batchFolder = paths().multiImageFolder();
@@ -108,27 +109,27 @@ std::int32_t AppDelegate::saveXferDatatoMedia(fb::image::Bitmap& page, fb::image
         break;
       case FILEFORMAT_JPG:
         result = saveAsJpegWithName(services, orgImage, kImageTypeJPEG, path,
-                                    createFolerprofileFolderName, static_cast<int>(xDpi),
+                                    output.createFolerprofileFolderName, static_cast<int>(xDpi),
                                     static_cast<int>(yDpi));
         followClaim();
-        if (result >= 0) replaceExifInfo(services, path, scannerName);
+        if (result >= 0) replaceExifInfo(services, path, profile.scannerName);
         break;
       case FILEFORMAT_GIF:
         result = saveAsJpegWithName(services, orgImage, kImageTypeGIF, path,
-                                    createFolerprofileFolderName, static_cast<int>(xDpi),
+                                    output.createFolerprofileFolderName, static_cast<int>(xDpi),
                                     static_cast<int>(yDpi));
         followClaim();
         break;
       case FILEFORMAT_PDF: {
         // The batch folder holds this one page only: the page number is not advanced.
-        const std::string pageFile = batchPageName(batchFolder, currentMultiPage, ".jpg");
+        const std::string pageFile = batchPageName(batchFolder, output.currentMultiPage, ".jpg");
         result = saveAsJpegWithName(services, orgImage, kImageTypeJPEG, pageFile, scratchVolume,
                                     static_cast<int>(xDpi), static_cast<int>(yDpi));
         if (result >= 0) result = CreatePDF(services, batchFolder + "/", path);
         followClaim();
-        if (result >= 0) replacePDFProducer(services, path, scannerName);
+        if (result >= 0) replacePDFProducer(services, path, profile.scannerName);
         // The image-only file stands until the page's text layer replaces it.
-        if (result >= 0 && profileSearchablePDF != 0)
+        if (result >= 0 && profile.profileSearchablePDF != 0)
           recogniseOnePagePdf(page, xRes, pageFile, path);
         break;
       }
@@ -136,40 +137,40 @@ std::int32_t AppDelegate::saveXferDatatoMedia(fb::image::Bitmap& page, fb::image
         // The batch's first page names the file; a batch that did not start at page number 1
         // (one the source started from its own dialog) still gets its file.
         if (gBatchFilePath.empty()) gBatchFilePath = path;
-        const std::string pageFile = batchPageName(batchFolder, currentMultiPage, ".jpg");
+        const std::string pageFile = batchPageName(batchFolder, output.currentMultiPage, ".jpg");
         result = saveAsJpegWithName(services, orgImage, kImageTypeJPEG, pageFile, scratchVolume,
                                     static_cast<int>(xDpi), static_cast<int>(yDpi));
         if (result < 0) break;
-        if (profileSearchablePDF != 0) recogniseMultiPagePdfPage(page, xRes, pageFile);
-        ++currentMultiPage;
+        if (profile.profileSearchablePDF != 0) recogniseMultiPagePdfPage(page, xRes, pageFile);
+        ++output.currentMultiPage;
         break;
       }
       case FILEFORMAT_TIF:
         result = saveAsJpegWithName(services, orgImage, kImageTypeTIFF, path,
-                                    createFolerprofileFolderName, static_cast<int>(xDpi),
+                                    output.createFolerprofileFolderName, static_cast<int>(xDpi),
                                     static_cast<int>(yDpi));
         followClaim();
-        if (result >= 0) replaceExifInfo(services, path, scannerName);
+        if (result >= 0) replaceExifInfo(services, path, profile.scannerName);
         break;
       case FILEFORMAT_MTIF: {
         if (gBatchFilePath.empty()) gBatchFilePath = path;
-        const std::string pageFile = batchPageName(batchFolder, currentMultiPage, ".tif");
+        const std::string pageFile = batchPageName(batchFolder, output.currentMultiPage, ".tif");
         result = saveAsJpegWithName(services, orgImage, kImageTypeTIFF, pageFile, scratchVolume,
                                     static_cast<int>(xDpi), static_cast<int>(yDpi));
         if (result < 0) break;
-        replaceExifInfo(services, pageFile, scannerName);
+        replaceExifInfo(services, pageFile, profile.scannerName);
         if (gBatchScaledFilePath.empty()) {
-          gBatchScaledFilePath = batchPageName(paths().scratchFolder, currentPage, ".tif");
+          gBatchScaledFilePath = batchPageName(paths().scratchFolder, output.currentPage, ".tif");
         }
         // A page missing from the scaled copies only leaves the merged copy without it.
-        fb::fm::copyItem(pageFile,
-                         batchPageName(paths().multiImageScaleFolder(), currentMultiPage, ".tif"));
-        ++currentMultiPage;
+        fb::fm::copyItem(pageFile, batchPageName(paths().multiImageScaleFolder(),
+                                                 output.currentMultiPage, ".tif"));
+        ++output.currentMultiPage;
         break;
       }
       case FILEFORMAT_PNG:
         result = saveAsJpegWithName(services, orgImage, kImageTypePNG, path,
-                                    createFolerprofileFolderName, static_cast<int>(xDpi),
+                                    output.createFolerprofileFolderName, static_cast<int>(xDpi),
                                     static_cast<int>(yDpi));
         followClaim();
         break;
@@ -185,8 +186,8 @@ std::int32_t AppDelegate::saveXferDatatoMedia(fb::image::Bitmap& page, fb::image
   }
 
   fblog::event("saveXferDatatoMedia", "add to ImageFilePath");
-  imageFilePath.push_back(format == FILEFORMAT_MTIF ? gBatchScaledFilePath : path);
-  if (format != FILEFORMAT_MPDF && format != FILEFORMAT_MTIF) ++currentPage;
+  pageList.imageFilePath.push_back(format == FILEFORMAT_MTIF ? gBatchScaledFilePath : path);
+  if (format != FILEFORMAT_MPDF && format != FILEFORMAT_MTIF) ++output.currentPage;
   fblog::exit("saveXferDatatoMedia");
   return 0;
 }

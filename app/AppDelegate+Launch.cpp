@@ -2,8 +2,8 @@
 // (none: the program ends; one: taken; several: the select-source window), then the main
 // window is finished and shown.
 #include "app/AppDelegate.h"
-#include "app/EditionTable.h"
 #include "log/Log.h"
+#include "product/EditionTable.h"
 #include "twain/SourceSelection.h"
 
 namespace {
@@ -22,13 +22,13 @@ void abortStartup(AppDelegate& app) {
 // preselected source gets its language back first when the choice moved, and only a source
 // not yet remembered is remembered.
 void AppDelegate::handOverDSLanguageToChosenSource() {
-  if (currentDSIndex != rememberedDSIndex) {
-    std::int32_t chosen = currentDSIndex;
-    currentDSIndex = rememberedDSIndex;
+  if (catalogue.currentDSIndex != languages.rememberedDSIndex) {
+    std::int32_t chosen = catalogue.currentDSIndex;
+    catalogue.currentDSIndex = languages.rememberedDSIndex;
     ReadWriteDSLanguageSetting(2, 1);
-    currentDSIndex = chosen;
+    catalogue.currentDSIndex = chosen;
     ReadWriteDSLanguageSetting(1, 1);
-    rememberedDSIndex = chosen;
+    languages.rememberedDSIndex = chosen;
   }
   ReadWriteDSLanguageSetting(2, 0);
 }
@@ -41,16 +41,16 @@ void AppDelegate::applicationDidFinishLaunching() {
   initialApplicationUserInterface();
   setFirstUILanguage(1);
 
-  const std::int32_t n = SelectSourceCount;
+  const std::int32_t n = catalogue.SelectSourceCount;
   fblog::intValue("SelectSourceCount", n);
   gStartupAborted = 0;
 
   if (n == 0) {
     fb::ui::Alert alert;
     alert.key = "NOInstallDS";
-    alert.title = localizedText(osLangBundle, "szWarning");
-    alert.message = localizedText(osLangBundle, "NOInstallDS");
-    alert.button = localizedText(osLangBundle, "Exit");
+    alert.title = localizedText(languages.osLangBundle, "szWarning");
+    alert.message = localizedText(languages.osLangBundle, "NOInstallDS");
+    alert.button = localizedText(languages.osLangBundle, "Exit");
     presenter().runAlert(alert);
     abortStartup(*this);
     fblog::exit("applicationDidFinishLaunching");
@@ -58,8 +58,8 @@ void AppDelegate::applicationDidFinishLaunching() {
   }
 
   if (n == 1) {
-    mSourceDSSelect = 0;
-    _tableViewSelectSource->reloadData();
+    catalogue.mSourceDSSelect = 0;
+    outlets._tableViewSelectSource->reloadData();
     getTwiainDSInfo();
     ReadUISetting();
     initialApplicationUserInterface();
@@ -72,26 +72,26 @@ void AppDelegate::applicationDidFinishLaunching() {
       return;
     }
   } else {
-    twainSelectSourceWindow->setViewsNeedDisplay(true);
-    _tableViewSelectSource->reloadData();
-    twainSelectSourceWindow->center();
+    outlets.twainSelectSourceWindow->setViewsNeedDisplay(true);
+    outlets._tableViewSelectSource->reloadData();
+    outlets.twainSelectSourceWindow->center();
 
     // A remembered model that is not listed preselects row 0 (see preselectedRow).
-    mSourceDSDefault = preselectedRow(dsArray, scannerName);
-    fblog::intValue("mSourceDSDefault", mSourceDSDefault);
-    _tableViewSelectSource->selectRow(mSourceDSDefault);
-    _tableViewSelectSource->setGridColor(fb::ui::Color::systemBlue());
-    _tableViewSelectSource->setFocusedColumn(2);
+    catalogue.mSourceDSDefault = preselectedRow(catalogue.dsArray, profile.scannerName);
+    fblog::intValue("mSourceDSDefault", catalogue.mSourceDSDefault);
+    outlets._tableViewSelectSource->selectRow(catalogue.mSourceDSDefault);
+    outlets._tableViewSelectSource->setGridColor(fb::ui::Color::systemBlue());
+    outlets._tableViewSelectSource->setFocusedColumn(2);
 
     getTwiainDSInfo();
     ReadUISetting();
     initialApplicationUserInterface();
     ReadWriteDSLanguageSetting(1, 1);
     ReadWriteDSLanguageSetting(2, 0);
-    rememberedDSIndex = currentDSIndex;
+    languages.rememberedDSIndex = catalogue.currentDSIndex;
 
-    int response = presenter().runModalForWindow(*twainSelectSourceWindow);
-    twainSelectSourceWindow->close();
+    int response = presenter().runModalForWindow(*outlets.twainSelectSourceWindow);
+    outlets.twainSelectSourceWindow->close();
     fblog::intValue("runModalForWindow", response);
     if (isTerminated()) {
       fblog::exit("applicationDidFinishLaunching");
@@ -105,8 +105,8 @@ void AppDelegate::applicationDidFinishLaunching() {
       fblog::exit("applicationDidFinishLaunching");
       return;
     }
-    TW_INT16 rc = (mSourceDSSelect >= 0 && mSourceDSSelect < kChooserRowLimit)
-                      ? CheckIdentity(mSourceDSSelect)
+    TW_INT16 rc = (catalogue.mSourceDSSelect >= 0 && catalogue.mSourceDSSelect < kChooserRowLimit)
+                      ? CheckIdentity(catalogue.mSourceDSSelect)
                       : CheckDefaultIdentity();
     if (rc != 0) {
       ReadWriteDSLanguageSetting(2, 1);
@@ -118,37 +118,39 @@ void AppDelegate::applicationDidFinishLaunching() {
     ReadUISetting();
   }
 
-  feederBenchWindow->center();
-  feederBenchToolbar_FileFormatsCombox->selectItemAtIndex(0);
+  outlets.feederBenchWindow->center();
+  outlets.feederBenchToolbar_FileFormatsCombox->selectItemAtIndex(0);
 
-  orgRect = previewView->frame();
-  saveRect = orgRect;
-  _fitOrAcutalImage = 1;
+  display.orgRect = outlets.previewView->frame();
+  display.saveRect = display.orgRect;
+  pageList._fitOrAcutalImage = 1;
   previewSetFitorAcutalImage(1);
 
   std::optional<std::string> savePath;
-  if (dictCurrentFolder) savePath = fb::plist::stringFor(*dictCurrentFolder, "SavePath");
+  if (profile.dictCurrentFolder)
+    savePath = fb::plist::stringFor(*profile.dictCurrentFolder, "SavePath");
   if (!savePath || savePath->empty()) {
     savePath = defaultSaveFolderText();
   }
-  profileFolderName = *savePath;
-  currentSaveFolder->setStringValue(profileFolderName);
-  fblog::textValue("profileFolderName", profileFolderName);
+  profile.profileFolderName = *savePath;
+  outlets.currentSaveFolder->setStringValue(profile.profileFolderName);
+  fblog::textValue("profileFolderName", profile.profileFolderName);
 
   presenter().activateIgnoringOtherApps();
-  feederBenchWindow->setHidesOnDeactivate(false);
-  feederBenchWindow->center();
-  feederBenchWindow->makeKeyAndOrderFront();
+  outlets.feederBenchWindow->setHidesOnDeactivate(false);
+  outlets.feederBenchWindow->center();
+  outlets.feederBenchWindow->makeKeyAndOrderFront();
 
-  feederBenchToolbar_FileFormatsCombox->selectItemAtIndex(profileFileformatSelect);
-  currentSaveFolder->setVisible(true);
+  outlets.feederBenchToolbar_FileFormatsCombox->selectItemAtIndex(profile.profileFileformatSelect);
+  outlets.currentSaveFolder->setVisible(true);
 
   initialApplicationUserInterface();
   if (n != 1) handOverDSLanguageToChosenSource();
 
-  showImageScrollView->setHasVerticalScroller(false);
-  showImageScrollView->setHasHorizontalScroller(false);
-  feederBenchWindow->setTitle(std::string(currentEdition().windowTitle));
-  if (!currentEdition().keepsPngFormat) feederBenchToolbar_FileFormatsCombox->removeItemAtIndex(7);
+  outlets.showImageScrollView->setHasVerticalScroller(false);
+  outlets.showImageScrollView->setHasHorizontalScroller(false);
+  outlets.feederBenchWindow->setTitle(std::string(currentEdition().windowTitle));
+  if (!currentEdition().keepsPngFormat)
+    outlets.feederBenchToolbar_FileFormatsCombox->removeItemAtIndex(7);
   fblog::exit("applicationDidFinishLaunching");
 }

@@ -1,4 +1,4 @@
-#include "ui/MainWindowDelegates.h"
+#include "app/MainWindowDelegates.h"
 
 #include "app/AppDelegate.h"
 

@@ -1,10 +1,10 @@
-#include "ui/MainWindowClasses.h"
+#include "app/MainWindowClasses.h"
 
 #include "app/AppDelegate.h"
 #include "app/InterfaceResource.h"
+#include "app/MainWindowDelegates.h"
 #include "ui/CustomCell.h"
 #include "ui/ImageView.h"
-#include "ui/MainWindowDelegates.h"
 #include "ui/SaveFolderTextField.h"
 
 namespace {
@@ -19,19 +19,19 @@ void installMainWindowClasses() {
   factories.saveFolderField = [](AppDelegate&) { return std::make_shared<SaveFolderTextField>(); };
   factories.previewView = [](AppDelegate& app) {
     auto view = std::make_shared<ImageView>();
-    app.mImageView = view.get();
+    app.outlets.mImageView = view.get();
     return view;
   };
   factories.pageCell = [](AppDelegate&) { return std::make_shared<CustomCell>(); };
   factories.connect = [](AppDelegate& app) {
-    app.mainWindowDelegates = std::make_shared<MainWindowDelegates>(app);
-    if (app._tableViewMain) {
-      app._tableViewMain->setDataSource(app.mainWindowDelegates.get());
-      app._tableViewMain->setDelegate(app.mainWindowDelegates.get());
-      app._tableViewMain->setRowHeight(kPageListRowHeight);
+    app.outlets.mainWindowDelegates = std::make_shared<MainWindowDelegates>(app);
+    if (app.outlets._tableViewMain) {
+      app.outlets._tableViewMain->setDataSource(app.outlets.mainWindowDelegates.get());
+      app.outlets._tableViewMain->setDelegate(app.outlets.mainWindowDelegates.get());
+      app.outlets._tableViewMain->setRowHeight(kPageListRowHeight);
     }
-    if (app.feederBenchSplitView)
-      app.feederBenchSplitView->setDelegate(app.mainWindowDelegates.get());
+    if (app.outlets.feederBenchSplitView)
+      app.outlets.feederBenchSplitView->setDelegate(app.outlets.mainWindowDelegates.get());
   };
   InterfaceResource::setFactories(std::move(factories));
 }

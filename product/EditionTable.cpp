@@ -1,8 +1,8 @@
-#include "app/EditionTable.h"
+#include "product/EditionTable.h"
 
 #include <cstdio>
 
-#include "app/Globals.h"
+std::int32_t gEditionCode = 0;
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "twain/TwainInit.h"
 
 #include "app/AppDelegate.h"
-#include "app/EditionTable.h"
 #include "log/Log.h"
 #include "platform/twain/PascalString.h"
+#include "product/EditionTable.h"
 #include "twain/TWAINHandler.h"
 
 CallbackAction callbackActionFor(TW_UINT16 msg) {

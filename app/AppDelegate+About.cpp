@@ -31,7 +31,8 @@ void AppDelegate::orderFrontStandardAboutPanel(Sender) {
   if (auto info = fb::plist::readDictionaryFile(paths().infoPlist())) {
     version = fb::plist::stringFor(*info, "CFBundleShortVersionString").value_or("");
   }
-  AboutContent c = aboutContent(currentEdition(), version, fb::clock::currentYear(), mVersionMinor);
+  AboutContent c = aboutContent(currentEdition(), version, fb::clock::currentYear(),
+                                systemVersion.mVersionMinor);
   if (c.useMessageBox) {
     input(c.message, c.informativeText);
   } else {

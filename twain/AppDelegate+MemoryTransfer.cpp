@@ -12,10 +12,9 @@
 #include <string>
 
 #include "app/AppDelegate.h"
-#include "app/EditionTable.h"
 #include "app/Globals.h"
 #include "log/Log.h"
-#include "output/AppOutputServices.h"
+#include "output/AppDelegate+OutputServices.h"
 #include "output/ExceptionReport.h"
 #include "output/FileWrite.h"
 #include "output/MetadataRewrite.h"
@@ -25,6 +24,7 @@
 #include "platform/foundation/Console.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/sysinfo/SysInfo.h"
+#include "product/EditionTable.h"
 #include "twain/BatchPageBuffer.h"
 #include "twain/MemoryTransfer.h"
 #include "twain/TWAINHandler.h"
@@ -53,11 +53,12 @@ enum class BatchStop { None, LowMemory, SaveFailed };
 // took that one meanwhile): the page list and the counter follow it.
 void AppDelegate::followSavedBatchFile(const std::string& saved) {
   if (saved == gBatchFilePath) return;
-  for (std::string& entry : imageFilePath)
+  for (std::string& entry : pageList.imageFilePath)
     if (entry == gBatchFilePath) entry = saved;
   gBatchFilePath = saved;
-  if (std::optional<std::int32_t> number = numberOfName(saved); number && *number >= currentPage)
-    currentPage = *number + 1;
+  if (std::optional<std::int32_t> number = numberOfName(saved);
+      number && *number >= output.currentPage)
+    output.currentPage = *number + 1;
 }
 
 std::uint64_t AppDelegate::get_free_memory() {
@@ -92,8 +93,8 @@ void AppDelegate::completeMemoryXfer() {
   fb::fm::removeItem(p.tmpImageTif());
   gFirstPageOfBatch = true;
   gMemoryLow = false;
-  batchTextLayers.clear();
-  changeThumbnailSelect = false;
+  output.batchTextLayers.clear();
+  display.changeThumbnailSelect = false;
   // -1 once memory ran out for a page: the batch stops at the next page.
   std::int32_t pageResult = 0;
   BatchStop stop = BatchStop::None;
@@ -186,8 +187,8 @@ void AppDelegate::completeMemoryXfer() {
 
     if (rc == TWRC_CANCEL) {
       // The page is dropped; what was made for it goes at the end of this iteration.
-      ++mPagesCancelledAtSource;
-      mScanSetup = 0;
+      ++output.mPagesCancelledAtSource;
+      output.mScanSetup = 0;
       enableToolbatItems(true);
     } else if (rc != TWRC_XFERDONE && target.writeRow == 0) {
       // The page failed before a single row arrived (its rows do not fit the receive buffer,
@@ -216,10 +217,10 @@ void AppDelegate::completeMemoryXfer() {
         showNoImageSaveMessage();
         stop = BatchStop::SaveFailed;
       } else {
-        if (mMenuFileSave == 1) ++pagesSaved;
+        if (output.mMenuFileSave == 1) ++pagesSaved;
         if (!gMemoryLow && pageBytes > kLargePageBytes) checkmemoryEnough();
         // Saved, but left out of the page list.
-        if (gMemoryLow && !imageFilePath.empty()) imageFilePath.pop_back();
+        if (gMemoryLow && !pageList.imageFilePath.empty()) pageList.imageFilePath.pop_back();
       }
       gMemoryLow = false;
     }
@@ -243,15 +244,15 @@ void AppDelegate::completeMemoryXfer() {
   if (stop != BatchStop::None) stopTextRecognition();
   joinRecognisedPages(true);
 
-  const std::int32_t format = effectiveFormat(profileFileformatSelect);
+  const std::int32_t format = effectiveFormat(profile.profileFileformatSelect);
   const bool multiPage = format == FILEFORMAT_MPDF || format == FILEFORMAT_MTIF;
   // Only a batch that saved a page used up its file's number: a preview-only batch, or one
   // whose every page failed, leaves it to the next batch.
-  if (multiPage && pagesSaved > 0) ++currentPage;
+  if (multiPage && pagesSaved > 0) ++output.currentPage;
 
   auto endRun = [this] {
-    batchTextLayers.clear();
-    mScanSetup = 0;
+    output.batchTextLayers.clear();
+    output.mScanSetup = 0;
     enableToolbatItems(true);
     fblog::exit("completeMemoryXfer");
   };
@@ -265,8 +266,9 @@ void AppDelegate::completeMemoryXfer() {
   auto dropBatchEntries = [this, format] {
     const std::string listed = format == FILEFORMAT_MTIF ? gBatchScaledFilePath : gBatchFilePath;
     if (listed.empty() || fb::fm::fileExists(listed)) return;
-    imageFilePath.erase(std::remove(imageFilePath.begin(), imageFilePath.end(), listed),
-                        imageFilePath.end());
+    pageList.imageFilePath.erase(
+        std::remove(pageList.imageFilePath.begin(), pageList.imageFilePath.end(), listed),
+        pageList.imageFilePath.end());
   };
   // A failed merge ends the batch (with the disk-space alert for a full disk, else the no-save
   // alert unless an exception gave the low-memory one); a failed move shows the disk-space alert
@@ -315,7 +317,7 @@ void AppDelegate::completeMemoryXfer() {
     written = false;
     if (merged != -2 || gBatchFilePath.empty()) return merged;
     fb::consolef("completeMemoryXfer: no room to assemble in %s; assembling in %s",
-                 p.scratchFolder.c_str(), createFolerprofileFolderName.c_str());
+                 p.scratchFolder.c_str(), output.createFolerprofileFolderName.c_str());
     std::int32_t again = assemble(gBatchFilePath);
     if (again >= 0) {
       written = true;
@@ -340,21 +342,22 @@ void AppDelegate::completeMemoryXfer() {
   } else if (format == FILEFORMAT_MPDF && pagesSaved > 0) {
     const std::string folder = p.multiImageFolder() + "/";
     auto create = [&](const std::string& out) {
-      return CreateMPDFTo(services, folder, batchTextLayers, out);
+      return CreateMPDFTo(services, folder, output.batchTextLayers, out);
     };
     bool direct = false;
     std::int32_t merged = inOutputFolder(create(p.tmpImagePdf()), create, direct);
     const bool hadFile = direct || fb::fm::fileExists(p.tmpImagePdf());
     if (!direct && !assembled(merged, p.tmpImagePdf(), gBatchFilePath, true)) return endRun();
-    if (hadFile) replacePDFProducer(services, gBatchFilePath, scannerName);
+    if (hadFile) replacePDFProducer(services, gBatchFilePath, profile.scannerName);
   }
 
   GetImageFromImageFolder();
-  if (_tableViewMain) _tableViewMain->reloadData();
+  if (outlets._tableViewMain) outlets._tableViewMain->reloadData();
   // The folder the pages went to, shown as a folder: the save-folder text itself ends in the
   // base name, which names no folder.
-  if (profileShowInFinder != 0) {
-    presenter().revealInFileBrowser(createFolerprofileFolderName, createFolerprofileFolderName);
+  if (profile.profileShowInFinder != 0) {
+    presenter().revealInFileBrowser(output.createFolerprofileFolderName,
+                                    output.createFolerprofileFolderName);
   }
   endRun();
 }

@@ -71,6 +71,9 @@ struct EditionInfo {
   bool logsSessionCreation = false;
 };
 
+// The edition in force, stored by the application object's construction.
+extern std::int32_t gEditionCode;
+
 // The row of `code`; the "other" row for codes outside 0-7.
 const EditionInfo& editionInfo(std::int64_t code);
 // The row of gEditionCode.

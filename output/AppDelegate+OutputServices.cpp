@@ -1,4 +1,4 @@
-#include "output/AppOutputServices.h"
+#include "output/AppDelegate+OutputServices.h"
 
 #include "app/AppDelegate.h"
 #include "app/Globals.h"
@@ -18,7 +18,7 @@ int AppOutputServices::editionCode() const {
 }
 
 std::string AppOutputServices::createFolerprofileFolderName() const {
-  return app_.createFolerprofileFolderName;
+  return app_.output.createFolerprofileFolderName;
 }
 
 const Paths& AppOutputServices::paths() const {

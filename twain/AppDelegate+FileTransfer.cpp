@@ -19,7 +19,7 @@ void AppDelegate::completeFileXfer() {
   TW_USERINTERFACE ui{};
   twain.DisableDS(&ui);
   twain.CloseDS();
-  mScanSetup = 0;
+  output.mScanSetup = 0;
   enableToolbatItems(true);
   fblog::exit("completeFileXfer");
 }

@@ -28,11 +28,11 @@ std::int32_t preselectedRow(const std::vector<TWAIN_INFO>& list, std::string_vie
 }
 
 int SourceChooserTables::numberOfRowsInTableView(fb::ui::TableView& table) {
-  if (&table == app_._tableViewTWAIN) return 1;
-  if (&table == app_._tableViewSelectSource) {
+  if (&table == app_.outlets._tableViewTWAIN) return 1;
+  if (&table == app_.outlets._tableViewSelectSource) {
     // Never more rows than there are entries to show.
-    std::int32_t n = app_.SelectSourceCount;
-    std::int32_t have = static_cast<std::int32_t>(app_.dsArray.size());
+    std::int32_t n = app_.catalogue.SelectSourceCount;
+    std::int32_t have = static_cast<std::int32_t>(app_.catalogue.dsArray.size());
     return n < 0 ? 0 : (n < have ? n : have);
   }
   return 0;
@@ -40,25 +40,25 @@ int SourceChooserTables::numberOfRowsInTableView(fb::ui::TableView& table) {
 
 std::any SourceChooserTables::objectValueForTableColumn(fb::ui::TableView& table,
                                                         fb::ui::TableColumn*, int row) {
-  if (&table == app_._tableViewTWAIN) return std::string("TWAIN");
-  if (&table == app_._tableViewSelectSource && row >= 0 &&
-      static_cast<std::size_t>(row) < app_.dsArray.size()) {
-    return productNameOf(app_.dsArray[row]);
+  if (&table == app_.outlets._tableViewTWAIN) return std::string("TWAIN");
+  if (&table == app_.outlets._tableViewSelectSource && row >= 0 &&
+      static_cast<std::size_t>(row) < app_.catalogue.dsArray.size()) {
+    return productNameOf(app_.catalogue.dsArray[row]);
   }
   return {};
 }
 
 void SourceChooserTables::tableViewSelectionDidChange(fb::ui::TableView& table) {
-  if (&table != app_._tableViewSelectSource) return;
+  if (&table != app_.outlets._tableViewSelectSource) return;
   int row = table.selectedRow();
   if (row < 0) return;
-  app_.mSourceDSSelect = row;
+  app_.catalogue.mSourceDSSelect = row;
   fblog::intValue("mSourceDSSelect", row);
 }
 
 TW_INT16 AppDelegate::selectSpcificSource() {
   fblog::entry("selectSpcificSource");
-  dsArray.clear();
+  catalogue.dsArray.clear();
   const EditionInfo& edition = currentEdition();
   if (gTWAINHandler) {
     TW_IDENTITY identity{};
@@ -66,18 +66,18 @@ TW_INT16 AppDelegate::selectSpcificSource() {
     while (rc == TWRC_SUCCESS) {
       TWAIN_INFO info = makeTwainInfo(identity);
       fblog::textValue("DS ProductName", productNameOf(info));
-      if (isAcceptedSource(edition, info)) dsArray.push_back(info);
+      if (isAcceptedSource(edition, info)) catalogue.dsArray.push_back(info);
       identity = TW_IDENTITY{};
       rc = gTWAINHandler->GetIdentity(MSG_GETNEXT, &identity);
     }
   }
-  fblog::intValue("dsArray count", static_cast<std::int64_t>(dsArray.size()));
+  fblog::intValue("dsArray count", static_cast<std::int64_t>(catalogue.dsArray.size()));
   fblog::exit("selectSpcificSource");
   return 0;
 }
 
 TW_INT16 AppDelegate::CheckIdentityWithScannerName(const std::string& name) {
-  return static_cast<TW_INT16>(rowForScannerName(dsArray, name));
+  return static_cast<TW_INT16>(rowForScannerName(catalogue.dsArray, name));
 }
 
 namespace {
@@ -95,9 +95,9 @@ TW_INT16 proveCurrentSource() {
 TW_INT16 AppDelegate::CheckIdentity(std::int32_t row) {
   fblog::entry("CheckIdentity");
   TW_INT16 result = TWRC_FAILURE;
-  if (gTWAINHandler && row >= 0 && static_cast<std::size_t>(row) < dsArray.size()) {
-    std::string wantedName = productNameOf(dsArray[row]);
-    std::string wantedMaker = manufacturerOf(dsArray[row]);
+  if (gTWAINHandler && row >= 0 && static_cast<std::size_t>(row) < catalogue.dsArray.size()) {
+    std::string wantedName = productNameOf(catalogue.dsArray[row]);
+    std::string wantedMaker = manufacturerOf(catalogue.dsArray[row]);
     TW_IDENTITY identity{};
     TW_INT16 rc = gTWAINHandler->GetIdentity(MSG_GETFIRST, &identity);
     bool found = false;
@@ -111,7 +111,7 @@ TW_INT16 AppDelegate::CheckIdentity(std::int32_t row) {
       rc = gTWAINHandler->GetIdentity(MSG_GETNEXT, &identity);
     }
     if (found) {
-      scannerName = wantedName;
+      profile.scannerName = wantedName;
       result = proveCurrentSource();
     } else {
       // The manager no longer reports the listed source: a failure, never an endless search.

@@ -12,7 +12,7 @@ void AppDelegate::xferReady(void*) {
   fblog::entry("xferReady");
   // Only a Scan asks for memory transfer; a source that starts a transfer on its own before
   // any Scan of this run is served by file transfer.
-  if (mNativeTransfer == 2) {
+  if (output.mNativeTransfer == 2) {
     completeMemoryXfer();
   } else {
     completeFileXfer();
@@ -28,7 +28,7 @@ void AppDelegate::closeRequest(void*) {
   // The source's dialog may have changed its language: adopt it and apply the texts again.
   ReadWriteDSLanguageSetting(1, 0);
   initialApplicationUserInterface();
-  mScanSetup = 0;
+  output.mScanSetup = 0;
   enableToolbatItems(true);
   fblog::exit("closeRequest");
 }
@@ -47,7 +47,7 @@ TW_INT16 AppDelegate::setupUI() {
   if (gTWAINHandler->EnableDSUIOnly(&ui) != TWRC_SUCCESS) {
     gTWAINHandler->DisableDS(&ui);
     gTWAINHandler->CloseDS();
-    mScanSetup = 0;
+    output.mScanSetup = 0;
     enableToolbatItems(true);
   }
   fblog::exit("setupUI");
@@ -57,10 +57,10 @@ TW_INT16 AppDelegate::setupUI() {
 TW_INT16 AppDelegate::nonUI() {
   fblog::entry("nonUI");
   TW_USERINTERFACE ui{};
-  mNativeTransfer = 2;
+  output.mNativeTransfer = 2;
   TW_INT16 rc = gTWAINHandler->OpenDS();
   if (rc != TWRC_SUCCESS) {
-    mScanSetup = 0;
+    output.mScanSetup = 0;
     enableToolbatItems(true);
     fblog::exit("nonUI");
     return rc;
@@ -68,20 +68,20 @@ TW_INT16 AppDelegate::nonUI() {
   if (gTWAINHandler->EnableDS(&ui) != TWRC_SUCCESS) {
     gTWAINHandler->DisableDS(&ui);
     gTWAINHandler->CloseDS();
-    mScanSetup = 0;
+    output.mScanSetup = 0;
     enableToolbatItems(true);
   }
-  currentMultiPage = 1;
+  output.currentMultiPage = 1;
   fblog::exit("nonUI");
   return 0;
 }
 
 void AppDelegate::toolBarItemSetup(Sender) {
   fblog::entry("toolBarItemSetup");
-  mScanSetup = 1;
+  output.mScanSetup = 1;
   enableToolbatItems(false);
   if (setupUI() != 0) {
-    mScanSetup = 0;
+    output.mScanSetup = 0;
     enableToolbatItems(true);
   }
   fblog::exit("toolBarItemSetup");
@@ -106,22 +106,24 @@ void AppDelegate::toolBarItemScan(Sender) {
     return;
   }
 
-  std::string text = currentSaveFolder ? currentSaveFolder->stringValue() : std::string();
+  std::string text =
+      outlets.currentSaveFolder ? outlets.currentSaveFolder->stringValue() : std::string();
   if (text.empty()) {
     // With no remembered folder either, the pages go where a first run would put them,
     // never to "/_00001" at the top of the file system.
-    if (profileFolderName.empty()) profileFolderName = defaultSaveFolderText();
-    if (currentSaveFolder) currentSaveFolder->setStringValue(profileFolderName);
+    if (profile.profileFolderName.empty()) profile.profileFolderName = defaultSaveFolderText();
+    if (outlets.currentSaveFolder)
+      outlets.currentSaveFolder->setStringValue(profile.profileFolderName);
   } else {
-    profileFolderName = text;
+    profile.profileFolderName = text;
   }
   splitSaveFolderAtScanStart();
   // Quietly: a failure shows up as a failed save of the first page.
-  if (!fb::fm::fileExists(createFolerprofileFolderName)) {
-    savefolder::createSaveFolder(createFolerprofileFolderName, false);
+  if (!fb::fm::fileExists(output.createFolerprofileFolderName)) {
+    savefolder::createSaveFolder(output.createFolerprofileFolderName, false);
   }
 
-  mScanSetup = 1;
+  output.mScanSetup = 1;
   enableToolbatItems(false);
   nonUI();
   fblog::exit("toolBarItemScan");
