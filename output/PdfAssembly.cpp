@@ -98,10 +98,6 @@ int CreateMPDF(OutputServices& services, const std::string& folder) {
   return CreateMPDFTo(services, folder, TextLayers{}, "");
 }
 
-int CreateMPDF(OutputServices& services, const std::string& folder, const TextLayers& layers) {
-  return CreateMPDFTo(services, folder, layers, "");
-}
-
 int CreateMPDFTo(OutputServices& services, const std::string& folder, const TextLayers& layers,
                  const std::string& outFile) {
   constexpr const char* operation = "CreateMPDF";

@@ -29,7 +29,6 @@ int CreatePDF(OutputServices& services, const std::string& folder, const std::st
 // disk is short of space, -1 not written otherwise, entries but none decoded, or an exception.
 int CreateMPDFTo(OutputServices& services, const std::string& folder, const TextLayers& layers,
                  const std::string& outFile);
-int CreateMPDF(OutputServices& services, const std::string& folder, const TextLayers& layers);
 // The same without text layers.
 int CreateMPDF(OutputServices& services, const std::string& folder);
 

@@ -117,7 +117,3 @@ bool acceptsMaker(const EditionInfo& edition, std::string_view fieldText) {
   }
   return false;
 }
-
-std::string_view makerFieldName(MakerField field) {
-  return field == MakerField::ProductFamily ? "ProductFamily" : "Manufacturer";
-}

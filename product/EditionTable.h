@@ -85,6 +85,3 @@ std::string copyrightLine(const EditionInfo& edition, int year);
 // The maker filter: whether `fieldText` contains one of the edition's accepted words
 // (case-sensitive substring).
 bool acceptsMaker(const EditionInfo& edition, std::string_view fieldText);
-
-// The identity field the edition's filter searches, without the Pascal length byte.
-std::string_view makerFieldName(MakerField field);

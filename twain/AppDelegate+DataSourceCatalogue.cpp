@@ -41,10 +41,6 @@ std::optional<std::string> stringValue(const fb::plist::Dictionary& d, const cha
 
 }  // namespace
 
-std::string pascalToString(const char* pascal, std::size_t capacity) {
-  return fb::twain::fromPascal(pascal, capacity);
-}
-
 TWAIN_INFO makeTwainInfo(const TW_IDENTITY& identity) {
   TWAIN_INFO info;
   std::memset(&info, 0, sizeof info);

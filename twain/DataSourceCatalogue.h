@@ -56,9 +56,6 @@ inline constexpr const char* kTWAIN_INFOEncoding = "{TWAIN_INFO=SSSSSSSS[256c][2
 // The description file inside a bundle.
 inline constexpr const char* kDsInfoPlistPath = "Versions/A/Resources/Info.plist";
 
-// A Pascal string's characters (at most 33 of a TW_STR32).
-std::string pascalToString(const char* pascal, std::size_t capacity = sizeof(TW_STR32));
-
 // The record of one reported identity; every byte after a copied or converted string is zero.
 TWAIN_INFO makeTwainInfo(const TW_IDENTITY& identity);
 

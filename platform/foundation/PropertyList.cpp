@@ -225,24 +225,10 @@ std::optional<std::int64_t> integerFor(const Dictionary& d, const std::string& k
   return v ? v->integer() : std::nullopt;
 }
 
-std::optional<double> realFor(const Dictionary& d, const std::string& key) {
-  const Value* v = find(d, key);
-  return v ? v->real() : std::nullopt;
-}
-
 std::optional<std::string> stringFor(const Dictionary& d, const std::string& key) {
   const Value* v = find(d, key);
   if (!v || !v->string()) return std::nullopt;
   return *v->string();
-}
-
-std::optional<bool> boolFor(const Dictionary& d, const std::string& key) {
-  const Value* v = find(d, key);
-  if (!v) return std::nullopt;
-  if (auto b = std::get_if<bool>(&v->storage())) return *b;
-  auto i = v->integer();
-  if (i) return *i != 0;
-  return std::nullopt;
 }
 
 const Dictionary* dictionaryFor(const Dictionary& d, const std::string& key) {

@@ -77,9 +77,7 @@ std::string toXml(const Dictionary& dict);
 // Convenience look-ups on a dictionary.
 const Value* find(const Dictionary& d, const std::string& key);
 std::optional<std::int64_t> integerFor(const Dictionary& d, const std::string& key);
-std::optional<double> realFor(const Dictionary& d, const std::string& key);
 std::optional<std::string> stringFor(const Dictionary& d, const std::string& key);
-std::optional<bool> boolFor(const Dictionary& d, const std::string& key);
 const Dictionary* dictionaryFor(const Dictionary& d, const std::string& key);
 
 }  // namespace fb::plist

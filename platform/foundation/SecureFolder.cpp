@@ -122,16 +122,8 @@ bool isPrivateFolder(const std::string& path) {
          (st.st_mode & 07777) == 0700;
 }
 
-std::string ensurePrivateFolder(const std::string& path) {
-  return ensurePrivateFolder(path, PrivateFolderFallback::fromEnvironment(processEnvironment()));
-}
-
 std::string ensurePrivateFolder(const std::string& path, const PrivateFolderFallback& fallback) {
   return settle(path, fallback, adopt);
-}
-
-std::string recreatePrivateFolder(const std::string& path) {
-  return recreatePrivateFolder(path, PrivateFolderFallback::fromEnvironment(processEnvironment()));
 }
 
 std::string recreatePrivateFolder(const std::string& path, const PrivateFolderFallback& fallback) {

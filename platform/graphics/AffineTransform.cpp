@@ -15,10 +15,6 @@ Point apply(const AffineTransform& t, Point p) {
   return {t.a * p.x + t.c * p.y + t.tx, t.b * p.x + t.d * p.y + t.ty};
 }
 
-Size applyToSize(const AffineTransform& t, Size s) {
-  return {t.a * s.width + t.c * s.height, t.b * s.width + t.d * s.height};
-}
-
 Rect applyToRect(const AffineTransform& t, const Rect& r) {
   const Point corners[4] = {apply(t, {r.minX(), r.minY()}), apply(t, {r.maxX(), r.minY()}),
                             apply(t, {r.minX(), r.maxY()}), apply(t, {r.maxX(), r.maxY()})};

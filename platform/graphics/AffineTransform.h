@@ -24,8 +24,6 @@ struct AffineTransform {
 AffineTransform concat(const AffineTransform& t1, const AffineTransform& t2);
 
 Point apply(const AffineTransform& t, Point p);
-// The size as a vector: the translation does not apply.
-Size applyToSize(const AffineTransform& t, Size s);
 // The smallest rectangle holding the four transformed corners (the platform's rectangle
 // transform). A rectangle with a negative size is taken with its corners as they are.
 Rect applyToRect(const AffineTransform& t, const Rect& r);

@@ -69,10 +69,4 @@ std::vector<RecordingContext::Operation> RecordingContext::operationsOf(Kind kin
   return out;
 }
 
-void RecordingContext::clear() {
-  state_ = State{};
-  stack_.clear();
-  operations_.clear();
-}
-
 }  // namespace fb::graphics

@@ -51,7 +51,6 @@ class RecordingContext final : public GraphicsContext {
   std::vector<Operation> operationsOf(Kind kind) const;
   // Saves not yet restored.
   int saveDepth() const { return static_cast<int>(stack_.size()); }
-  void clear();
 
  private:
   struct State {

@@ -59,14 +59,4 @@ std::unique_ptr<Bitmap> Bitmap::clone() const {
   return copy;
 }
 
-double Image::dpiX() const {
-  if (!bitmap || widthPoints <= 0) return 72.0;
-  return static_cast<double>(bitmap->pixelsWide()) * 72.0 / widthPoints;
-}
-
-double Image::dpiY() const {
-  if (!bitmap || heightPoints <= 0) return 72.0;
-  return static_cast<double>(bitmap->pixelsHigh()) * 72.0 / heightPoints;
-}
-
 }  // namespace fb::image

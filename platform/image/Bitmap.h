@@ -60,9 +60,6 @@ struct Image {
   std::shared_ptr<Bitmap> bitmap;
   double widthPoints = 0;
   double heightPoints = 0;
-
-  double dpiX() const;  // pixelsWide × 72 / widthPoints, 72 when the size is unset
-  double dpiY() const;
 };
 
 }  // namespace fb::image

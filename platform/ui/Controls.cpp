@@ -22,13 +22,6 @@ void ComboBox::addItemsWithObjectValues(const std::vector<std::string>& values) 
   changed(Property::items);
 }
 
-void ComboBox::insertItemWithObjectValue(std::string value, int index) {
-  if (index < 0 || index > numberOfItems()) index = numberOfItems();
-  items_.insert(items_.begin() + index, std::move(value));
-  if (selected_ >= index) ++selected_;
-  changed(Property::items);
-}
-
 void ComboBox::removeItemAtIndex(int index) {
   if (index < 0 || index >= numberOfItems()) return;
   items_.erase(items_.begin() + index);
@@ -40,13 +33,6 @@ void ComboBox::removeItemAtIndex(int index) {
     --selected_;
     changed(Property::selectedIndex);
   }
-}
-
-void ComboBox::removeAllItems() {
-  if (items_.empty()) return;
-  items_.clear();
-  changed(Property::items);
-  assign(selected_, -1, Property::selectedIndex);
 }
 
 void ComboBox::setItemObjectValue(int index, std::string value) {

@@ -37,11 +37,9 @@ class ComboBox : public View {
   std::string itemObjectValueAtIndex(int index) const;
   void addItemWithObjectValue(std::string value);
   void addItemsWithObjectValues(const std::vector<std::string>& values);
-  void insertItemWithObjectValue(std::string value, int index);
   // Removing the selected item leaves nothing selected; the shown text stays as it was.
   // Out-of-range indexes are ignored.
   void removeItemAtIndex(int index);
-  void removeAllItems();
   void setItemObjectValue(int index, std::string value);
 
   // -1 when nothing is selected.

@@ -107,11 +107,6 @@ const SANE_Option_Descriptor* DeviceOptions::descriptor(std::string_view name) {
   return i > 0 ? sane_.optionDescriptor(handle_, i) : nullptr;
 }
 
-bool DeviceOptions::active(std::string_view name) {
-  const SANE_Option_Descriptor* d = descriptor(name);
-  return d && SANE_OPTION_IS_ACTIVE(d->cap);
-}
-
 std::optional<std::string> DeviceOptions::text(std::string_view name) {
   SANE_Int i = find(name);
   const SANE_Option_Descriptor* d = i > 0 ? sane_.optionDescriptor(handle_, i) : nullptr;

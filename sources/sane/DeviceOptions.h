@@ -32,7 +32,6 @@ class DeviceOptions {
   // Index of the option, or 0 (the count option) when the device has none of that name.
   SANE_Int find(std::string_view name);
   const SANE_Option_Descriptor* descriptor(std::string_view name);
-  bool active(std::string_view name);
 
   std::optional<std::string> text(std::string_view name);
   // The first value of an integer or fixed-point option.
