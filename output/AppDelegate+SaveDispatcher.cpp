@@ -2,6 +2,8 @@
 // numbered name, is written in the chosen format (or, for the two multi-page formats, into the
 // batch folder for the assembly after the batch) and its path is registered for the page list;
 // in preview mode it replaces the one preview page and is shown at once.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -33,6 +35,12 @@ bool isOurTarget(std::string_view name) {
 std::uint32_t integerResolution(double dpi) {
   if (!(dpi > 0)) return 0;
   return static_cast<std::uint32_t>(std::min(dpi, 4294967295.0));
+}
+
+// A second name for a page file; a copy where no link can be made. Nothing ever writes into a
+// page file after it is in place (writers replace files whole), so both names keep the page.
+void linkOrCopyPage(const std::string& from, const std::string& to) {
+  if (::link(from.c_str(), to.c_str()) != 0) fb::fm::copyItem(from, to);
 }
 
 }  // namespace
@@ -108,11 +116,11 @@ std::int32_t AppDelegate::saveXferDatatoMedia(fb::image::Bitmap& page, fb::image
         followClaim();
         break;
       case FILEFORMAT_JPG:
+        // The maker and model go in with the page's one write.
         result = saveAsJpegWithName(services, orgImage, kImageTypeJPEG, path,
                                     output.createFolerprofileFolderName, static_cast<int>(xDpi),
-                                    static_cast<int>(yDpi));
+                                    static_cast<int>(yDpi), &profile.scannerName);
         followClaim();
-        if (result >= 0) replaceExifInfo(services, path, profile.scannerName);
         break;
       case FILEFORMAT_GIF:
         result = saveAsJpegWithName(services, orgImage, kImageTypeGIF, path,
@@ -125,9 +133,10 @@ std::int32_t AppDelegate::saveXferDatatoMedia(fb::image::Bitmap& page, fb::image
         const std::string pageFile = batchPageName(batchFolder, output.currentMultiPage, ".jpg");
         result = saveAsJpegWithName(services, orgImage, kImageTypeJPEG, pageFile, scratchVolume,
                                     static_cast<int>(xDpi), static_cast<int>(yDpi));
-        if (result >= 0) result = CreatePDF(services, batchFolder + "/", path);
+        // The producer goes in with the file's one write.
+        if (result >= 0)
+          result = CreatePDF(services, batchFolder + "/", path, &profile.scannerName);
         followClaim();
-        if (result >= 0) replacePDFProducer(services, path, profile.scannerName);
         // The image-only file stands until the page's text layer replaces it.
         if (result >= 0 && profile.profileSearchablePDF != 0)
           recogniseOnePagePdf(page, xRes, pageFile, path);
@@ -148,23 +157,25 @@ std::int32_t AppDelegate::saveXferDatatoMedia(fb::image::Bitmap& page, fb::image
       case FILEFORMAT_TIF:
         result = saveAsJpegWithName(services, orgImage, kImageTypeTIFF, path,
                                     output.createFolerprofileFolderName, static_cast<int>(xDpi),
-                                    static_cast<int>(yDpi));
+                                    static_cast<int>(yDpi), &profile.scannerName);
         followClaim();
-        if (result >= 0) replaceExifInfo(services, path, profile.scannerName);
         break;
       case FILEFORMAT_MTIF: {
         if (gBatchFilePath.empty()) gBatchFilePath = path;
         const std::string pageFile = batchPageName(batchFolder, output.currentMultiPage, ".tif");
+        // The page stays in the batch folder until the batch is assembled.
         result = saveAsJpegWithName(services, orgImage, kImageTypeTIFF, pageFile, scratchVolume,
-                                    static_cast<int>(xDpi), static_cast<int>(yDpi));
+                                    static_cast<int>(xDpi), static_cast<int>(yDpi),
+                                    &profile.scannerName);
         if (result < 0) break;
-        replaceExifInfo(services, pageFile, profile.scannerName);
         if (gBatchScaledFilePath.empty()) {
           gBatchScaledFilePath = batchPageName(paths().scratchFolder, output.currentPage, ".tif");
         }
-        // A page missing from the scaled copies only leaves the merged copy without it.
-        fb::fm::copyItem(pageFile, batchPageName(paths().multiImageScaleFolder(),
-                                                 output.currentMultiPage, ".tif"));
+        // The scaled copy's folder names the same file (a second link where the file system
+        // allows one, not a second copy of its bytes). A page missing there only leaves the
+        // merged copy without it.
+        linkOrCopyPage(pageFile, batchPageName(paths().multiImageScaleFolder(),
+                                               output.currentMultiPage, ".tif"));
         ++output.currentMultiPage;
         break;
       }

@@ -30,6 +30,32 @@ void replaceExifInfo(OutputServices& services, const std::string& path,
   fblog::exit("replaceExifInfo");
 }
 
+void stampMakeModel(OutputServices& services, std::vector<std::uint8_t>& bytes,
+                    const std::string& modelName) {
+  if (!editionRewritesMetadata(services.editionCode())) return;
+  fblog::entry("replaceExifInfo");
+  try {
+    fb::image::MakeModel names = splitMakeModel(modelName);
+    fb::image::withMakeModel(bytes, names.make, names.model);
+  } catch (...) {
+    reportException(std::current_exception());
+  }
+  fblog::exit("replaceExifInfo");
+}
+
+void stampPDFProducer(OutputServices& services, std::vector<std::uint8_t>& bytes,
+                      const std::string& modelName) {
+  if (!editionRewritesMetadata(services.editionCode())) return;
+  fblog::entry("replacePDFProducer");
+  try {
+    ProducerPatch patch = patchPDFProducer(bytes, splitMakeModel(modelName).model);
+    for (const std::string& line : patch.consoleLines) fb::console(line);
+  } catch (...) {
+    reportException(std::current_exception());
+  }
+  fblog::exit("replacePDFProducer");
+}
+
 void replacePDFProducer(OutputServices& services, const std::string& path,
                         const std::string& modelName) {
   if (!editionRewritesMetadata(services.editionCode())) return;

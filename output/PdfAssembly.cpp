@@ -8,6 +8,7 @@
 #include "output/ExceptionReport.h"
 #include "output/FileWrite.h"
 #include "output/FolderEntries.h"
+#include "output/MetadataRewrite.h"
 #include "output/RasterEncoder.h"
 #include "platform/foundation/FileWrite.h"
 #include "platform/image/ImageSource.h"
@@ -51,9 +52,10 @@ namespace {
 // a file) is -1, so that the user is not told to free space that is there. Without `services`
 // the file replaces whatever is at `path`.
 int writeDocument(OutputServices* services, const fb::pdf::PdfDocument& document,
-                  const std::string& path) {
+                  const std::string& path, const std::string* scannerModel = nullptr) {
   auto bytes = document.write();
   if (!bytes) return -1;
+  if (services && scannerModel) stampPDFProducer(*services, *bytes, *scannerModel);
   return writerResult(writeOutputFile(services, path, bytes->data(), bytes->size()));
 }
 
@@ -79,14 +81,17 @@ void addPages(fb::pdf::PdfDocument& document, const char* operation, const std::
 
 }  // namespace
 
-int CreatePDF(OutputServices& services, const std::string& folder, const std::string& outFileName) {
+int CreatePDF(OutputServices& services, const std::string& folder, const std::string& outFileName,
+              const std::string* scannerModel) {
   constexpr const char* operation = "CreatePDF";
   fblog::entry(operation);
   int result;
   try {
     fb::pdf::PdfDocument document;
     addPages(document, operation, folder, folderEntryNames(folder));
-    result = document.pageCount() > 0 ? writeDocument(&services, document, outFileName) : -1;
+    result = document.pageCount() > 0
+                 ? writeDocument(&services, document, outFileName, scannerModel)
+                 : -1;
   } catch (...) {
     result = crashed(services, operation, std::current_exception());
   }

@@ -21,7 +21,10 @@ using TextLayers = std::map<std::string, fb::pdf::TextLayer>;
 // `outFileName` as a saved file (output/FileWrite.h). 1 written, -2 not written, -1 an
 // exception ("ShowNoMem", console line, event "--Crash--") or no page decoded (no file: a PDF
 // without a page is no saved page).
-int CreatePDF(OutputServices& services, const std::string& folder, const std::string& outFileName);
+// With `scannerModel` the producer is patched before the file is written, exactly as
+// replacePDFProducer(services, outFileName, *scannerModel) would patch it afterwards.
+int CreatePDF(OutputServices& services, const std::string& folder, const std::string& outFileName,
+              const std::string* scannerModel = nullptr);
 
 // The multi-page PDF: the entries of `folder` sorted by sortArray, written to the scratch
 // file TmpImage.pdf (or to `outFile`, when not empty) when at least one page decoded; a page

@@ -6,6 +6,7 @@
 #include "log/Log.h"
 #include "output/ExceptionReport.h"
 #include "output/FileWrite.h"
+#include "output/MetadataRewrite.h"
 
 double pointsForResolution(std::int64_t pixels, double resolution) {
   // A zero or negative resolution would give an infinite or negative size; the platform's
@@ -50,7 +51,7 @@ namespace {
 
 int encodeAndWrite(OutputServices& services, const fb::image::Image& image, unsigned imageType,
                    const std::string& fileName, const std::string& volumePath, double resolution,
-                   double verticalResolution) {
+                   double verticalResolution, const std::string* scannerModel) {
   if (!image.bitmap) throw ImageEncodingError("the page has no bitmap");
   const fb::image::Bitmap& bitmap = *image.bitmap;
   const double widthPoints = pointsForResolution(bitmap.pixelsWide(), resolution);
@@ -60,6 +61,8 @@ int encodeAndWrite(OutputServices& services, const fb::image::Image& image, unsi
       encodeForImageType(bitmap, imageType, resolutionForPoints(bitmap.pixelsWide(), widthPoints),
                          resolutionForPoints(bitmap.pixelsHigh(), heightPoints), &error);
   if (!bytes) throw ImageEncodingError(error);
+  if (scannerModel && (imageType == kImageTypeJPEG || imageType == kImageTypeTIFF))
+    stampMakeModel(services, *bytes, *scannerModel);
   if (services.checkFreeDiskSpace(static_cast<std::int64_t>(bytes->size()), volumePath) == -1)
     return -2;
   return writerResult(writeOutputFile(&services, fileName, bytes->data(), bytes->size()));
@@ -67,12 +70,13 @@ int encodeAndWrite(OutputServices& services, const fb::image::Image& image, unsi
 
 int runEncoder(OutputServices& services, const char* operation, const fb::image::Image& image,
                unsigned imageType, const std::string& fileName, const std::string& volumePath,
-               double resolution, double verticalResolution) {
+               double resolution, double verticalResolution,
+               const std::string* scannerModel = nullptr) {
   fblog::entry(operation);
   int result;
   try {
     result = encodeAndWrite(services, image, imageType, fileName, volumePath, resolution,
-                            verticalResolution);
+                            verticalResolution, scannerModel);
   } catch (...) {
     reportException(std::current_exception());
     result = -1;
@@ -86,9 +90,10 @@ int runEncoder(OutputServices& services, const char* operation, const fb::image:
 
 int saveAsJpegWithName(OutputServices& services, const fb::image::Image& image, unsigned imageType,
                        const std::string& fileName, const std::string& volumePath, int resolution,
-                       int verticalResolution) {
+                       int verticalResolution, const std::string* scannerModel) {
   return runEncoder(services, "saveAsJpegWithName", image, imageType, fileName, volumePath,
-                    resolution, verticalResolution > 0 ? verticalResolution : resolution);
+                    resolution, verticalResolution > 0 ? verticalResolution : resolution,
+                    scannerModel);
 }
 
 int saveAsJpegWithName_transfer(OutputServices& services, const fb::image::Image& image,

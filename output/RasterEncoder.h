@@ -40,9 +40,11 @@ std::optional<fb::image::Bytes> encodeForImageType(const fb::image::Bitmap& bitm
 // file could not be written. A failed write leaves no file at the path.
 // `verticalResolution` is the page's own vertical resolution; 0 (or none given) means the same
 // as `resolution`, so a 200 × 100 dpi page keeps both in every format that can state both.
+// With `scannerModel` a JPEG or TIFF file gets the maker and model in its one write, exactly as
+// replaceExifInfo(services, fileName, *scannerModel) would rewrite it afterwards.
 int saveAsJpegWithName(OutputServices& services, const fb::image::Image& image, unsigned imageType,
                        const std::string& fileName, const std::string& volumePath, int resolution,
-                       int verticalResolution = 0);
+                       int verticalResolution = 0, const std::string* scannerModel = nullptr);
 
 // The display conversion: the same at 600 dpi.
 int saveAsJpegWithName_transfer(OutputServices& services, const fb::image::Image& image,

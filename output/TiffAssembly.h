@@ -1,6 +1,9 @@
 #pragma once
 // TIFF assembly: one multi-page TIFF (LZW) from the page files of a folder, taken in sortArray
-// order, written atomically to the scratch file TmpImage.tif.
+// order, written atomically to the scratch file TmpImage.tif. The file is written page by page:
+// a page file as the program's TIFF writer makes it goes in with its compressed strips as they
+// are, any other image is decoded and encoded alone, so memory stays at about a page whatever
+// the number of pages. The result is the file that encoding all the decoded pages at once gives.
 
 #include <cstdint>
 #include <string>
@@ -10,7 +13,7 @@
 // The size in points of a page set to 300 dpi: (pixels × 72) div 300.
 std::int64_t pointsAt300Dpi(std::int64_t pixels);
 
-// Every page decoded as a bitmap and set to 300 dpi; undecodable entries are skipped.
+// Every page set to 300 dpi; undecodable entries are skipped.
 // 1 written, or the folder has no entries (nothing written); -2 the disk is short of space;
 // -1 no entry decoded (nothing written), the write failed otherwise, or an exception
 // ("ShowNoMem", console line, event "--Crash--"). The page list's scaled copy is made this way.

@@ -41,6 +41,9 @@ PACKAGES=(
   tesseract-ocr-eng tesseract-ocr-chi-tra tesseract-ocr-chi-sim tesseract-ocr-kor
   tesseract-ocr-deu tesseract-ocr-fra tesseract-ocr-spa tesseract-ocr-ita tesseract-ocr-rus
   tesseract-ocr-por tesseract-ocr-tur
+  # the tools bench/multipage_bench.sh compares with: img2pdf (scanimage and tiffcp come with
+  # sane-utils and libtiff-tools), and GNU time for the peak memory of a run
+  img2pdf time
 )
 
 if [ "$(id -u)" -ne 0 ]; then

@@ -31,19 +31,17 @@ void setOrErase(Exiv2::ExifData& exif, const char* key, const std::string& value
 
 }  // namespace
 
-bool writeMakeModel(const std::string& path, const std::string& make, const std::string& model,
-                    std::string* error) {
-  std::vector<std::uint8_t> bytes;
-  if (!detail::readWholeFile(path, bytes, error)) return false;
+bool withMakeModel(std::vector<std::uint8_t>& bytes, const std::string& make,
+                   const std::string& model, std::string* error) {
   Format format = sniffFormat(bytes.data(), bytes.size());
   if (format != Format::JPEG && format != Format::TIFF)
-    return detail::fail(error, path + " is not a JPEG or TIFF file");
+    return detail::fail(error, "not a JPEG or TIFF file");
 
   detail::setUpExiv2();
   std::vector<std::uint8_t> rewritten;
   try {
     auto image = Exiv2::ImageFactory::open(bytes.data(), static_cast<long>(bytes.size()));
-    if (!image.get()) return detail::fail(error, path + ": the metadata cannot be read");
+    if (!image.get()) return detail::fail(error, "the metadata cannot be read");
     image->readMetadata();
     Exiv2::ExifData exif = image->exifData();
     setOrErase(exif, "Exif.Image.Make", make);
@@ -51,20 +49,30 @@ bool writeMakeModel(const std::string& path, const std::string& make, const std:
     image->setExifData(exif);
     image->writeMetadata();
     Exiv2::BasicIo& io = image->io();
-    if (io.open() != 0) return detail::fail(error, path + ": the rewritten file cannot be read");
+    if (io.open() != 0) return detail::fail(error, "the rewritten file cannot be read");
     io.seek(0, Exiv2::BasicIo::beg);
     Exiv2::DataBuf buf = io.read(static_cast<long>(io.size()));
     io.close();
-    if (buf.size_ <= 0) return detail::fail(error, path + ": the rewritten file is empty");
+    if (buf.size_ <= 0) return detail::fail(error, "the rewritten file is empty");
     rewritten.assign(buf.pData_, buf.pData_ + buf.size_);
   } catch (const Exiv2::AnyError& e) {
-    return detail::fail(error, path + ": " + e.what());
+    return detail::fail(error, e.what());
   } catch (const std::exception& e) {
-    return detail::fail(error, path + ": " + e.what());
+    return detail::fail(error, e.what());
   }
   if (sniffFormat(rewritten.data(), rewritten.size()) != format)
-    return detail::fail(error, path + ": the rewritten file is not valid");
-  return detail::replaceFileAtomically(path, rewritten, error);
+    return detail::fail(error, "the rewritten file is not valid");
+  bytes = std::move(rewritten);
+  return true;
+}
+
+bool writeMakeModel(const std::string& path, const std::string& make, const std::string& model,
+                    std::string* error) {
+  std::vector<std::uint8_t> bytes;
+  if (!detail::readWholeFile(path, bytes, error)) return false;
+  std::string why;
+  if (!withMakeModel(bytes, make, model, &why)) return detail::fail(error, path + ": " + why);
+  return detail::replaceFileAtomically(path, bytes, error);
 }
 
 MakeModel readMakeModel(const std::string& path) {

@@ -154,4 +154,66 @@ TEST_F(MetadataRewrite, FilesThatCannotBeRewrittenStayAsTheyAre) {
     EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
 }
 
+// The maker and model written with a page's one write: the very file the write and the rewrite
+// after it gave, in every edition (the others get the file as it was written), for JPEG and for
+// TIFF at each depth; other formats are written as they were.
+TEST_F(MetadataRewrite, AStampedFirstWriteIsTheRewrittenFile) {
+  const std::string model = "Alpha Beta 300";
+  const struct {
+    unsigned type;
+    int bpp;
+    const char* extension;
+  } cases[] = {{kImageTypeJPEG, 24, ".jpg"}, {kImageTypeJPEG, 8, ".jpg"},
+               {kImageTypeTIFF, 1, ".tif"},  {kImageTypeTIFF, 8, ".tif"},
+               {kImageTypeTIFF, 24, ".tif"}, {kImageTypePNG, 24, ".png"}};
+  for (int code : {0, 2, 3, 5}) {
+    services.edition = code;
+    for (const auto& c : cases) {
+      SCOPED_TRACE("edition " + std::to_string(code) + ", " + c.extension + " " +
+                   std::to_string(c.bpp));
+      const auto image = fbtest::makeImage(310, 170, c.bpp, 3);
+      const std::string rewritten = dir.file(std::string("rewritten") + c.extension);
+      const std::string stamped = dir.file(std::string("stamped") + c.extension);
+      ASSERT_EQ(saveAsJpegWithName(services, image, c.type, rewritten, dir.str(), 200), 1);
+      if (c.type != kImageTypePNG) replaceExifInfo(services, rewritten, model);
+      ASSERT_EQ(saveAsJpegWithName(services, image, c.type, stamped, dir.str(), 200, 0, &model), 1);
+      const std::string expected = fbtest::readFile(rewritten);
+      EXPECT_TRUE(fbtest::readFile(stamped) == expected);
+      EXPECT_EQ(fb::image::readMakeModel(stamped).model,
+                editionRewritesMetadata(code) && c.type != kImageTypePNG ? "Beta 300" : "");
+    }
+  }
+}
+
+// The one-page PDF's producer patched with the file's one write: the very file (and the same
+// console lines) that the write and the patch after it gave, in every edition.
+TEST_F(MetadataRewrite, AOnePagePdfStampedInItsFirstWriteIsThePatchedFile) {
+  const std::string model = "Alpha Beta 300";
+  const std::string batch = services.paths().multiImageFolder();
+  std::filesystem::create_directories(batch);
+  ASSERT_EQ(saveAsJpegWithName(services, fbtest::makeImage(170, 220, 24), kImageTypeJPEG,
+                               batch + "/Image_00001.jpg", dir.str(), 200),
+            1);
+  for (int code : {0, 2, 3}) {
+    SCOPED_TRACE("edition " + std::to_string(code));
+    services.edition = code;
+    const std::string patched = dir.file("patched.pdf"), stamped = dir.file("stamped.pdf");
+    std::vector<std::string> patchLines, stampLines;
+    {
+      ASSERT_EQ(CreatePDF(services, batch + "/", patched), 1);
+      fb::ConsoleCapture console;
+      replacePDFProducer(services, patched, model);
+      patchLines = console.lines();
+    }
+    {
+      fb::ConsoleCapture console;
+      ASSERT_EQ(CreatePDF(services, batch + "/", stamped, &model), 1);
+      stampLines = console.lines();
+    }
+    EXPECT_TRUE(fbtest::readFile(stamped) == fbtest::readFile(patched));
+    EXPECT_EQ(stampLines, patchLines);
+    EXPECT_EQ(patchLines.empty(), !editionRewritesMetadata(code));
+  }
+}
+
 }  // namespace

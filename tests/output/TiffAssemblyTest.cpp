@@ -11,6 +11,7 @@
 #include "output/PageFixtures.h"
 #include "output/RasterEncoder.h"
 #include "platform/image/ImageSource.h"
+#include "support/SmallDisk.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -160,6 +161,21 @@ TEST_F(TiffAssembly, AFailedWriteGivesMinusOneAndLeavesNothing) {
   EXPECT_FALSE(exists(services.paths().scratchFolder));
 }
 
+// The merged file is written as its pages go in: a disk that fills up after the first page is a
+// disk short of space (-2), and neither the file nor a part of it is left.
+TEST_F(TiffAssembly, ADiskThatFillsUpDuringTheMergeGivesMinusTwoAndLeavesNothing) {
+  for (const char* name : {"Image_00001.tif", "Image_00002.tif", "Image_00003.tif"})
+    addTiffPage(name, 600, 600, 300, 24);
+  const auto pageBytes = std::filesystem::file_size(batch + "/Image_00001.tif");
+  fbtest::SmallDisk small(dir.file("small"), (pageBytes * 3 / 2 + 4095) / 4096 * 4096);
+  if (!small.ok()) GTEST_SKIP() << "mounting a small file system needs root";
+  for (auto merge : {&mergeTiffImageTo, &mergeTiffImageExTo}) {
+    EXPECT_EQ(merge(services, batchUrl, dir.file("small/Scan_00001.tif")), -2);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("small")));
+  }
+  EXPECT_EQ(services.memoryAlerts, 0);
+}
+
 TEST_F(TiffAssembly, TheResultReplacesTheScratchFileWithoutLeftovers) {
   fbtest::writeFile(services.paths().tmpImageTif(), "an older merge");
   addTiffPage("Image_00001.tif", 20, 20, 300);
@@ -202,6 +218,180 @@ TEST_F(TiffAssembly, CorruptPagesAreSkippedCleanly) {
     EXPECT_FALSE(exists(services.paths().tmpImageTif()));
   }
   EXPECT_EQ(services.memoryAlerts, 0);
+}
+
+// What the merges wrote before they copied strips: every page decoded and the whole batch
+// encoded at once. The merged file must be byte for byte that file.
+struct OldMerge {
+  bool ownResolution;
+  bool makeAndModel;
+};
+
+fb::image::Bytes encodedAtOnce(const std::vector<std::string>& paths, OldMerge rule) {
+  std::vector<std::unique_ptr<fb::image::Bitmap>> bitmaps;
+  std::vector<fb::image::EncodePage> pages;
+  for (const std::string& path : paths) {
+    auto source = fb::image::ImageSource::open(path);
+    EXPECT_TRUE(source) << path;
+    if (!source) return {};
+    auto bitmap = source->bitmapAt(0);
+    auto p = source->propertiesAt(0);
+    EXPECT_TRUE(bitmap && p) << path;
+    if (!bitmap || !p) return {};
+    fb::image::EncodePage page{bitmap.get()};
+    if (rule.ownResolution) {
+      page.dpiX = p->dpiWidth.value_or(72);
+      page.dpiY = p->dpiHeight.value_or(72);
+    } else {
+      const auto at300 = [](std::int64_t pixels) {
+        const std::int64_t points = pointsAt300Dpi(pixels);
+        return points > 0 ? static_cast<double>(pixels) * 72.0 / static_cast<double>(points)
+                          : 300.0;
+      };
+      page.dpiX = at300(bitmap->pixelsWide());
+      page.dpiY = at300(bitmap->pixelsHigh());
+    }
+    if (rule.makeAndModel) page.make = p->make, page.model = p->model;
+    pages.push_back(page);
+    bitmaps.push_back(std::move(bitmap));
+  }
+  std::string error;
+  auto bytes = fb::image::encode(fb::image::Format::TIFF, pages,
+                                 {.compression = fb::image::TiffCompression::LZW}, &error);
+  EXPECT_TRUE(bytes) << error;
+  return bytes.value_or(fb::image::Bytes{});
+}
+
+const struct MergeCase {
+  const char* name;
+  int (*merge)(OutputServices&, const std::string&);
+  OldMerge rule;
+} kMerges[] = {
+    {"mergeTiffImage", &mergeTiffImage, {false, false}},
+    {"mergeTiffImageAtOwnResolution", &mergeTiffImageAtOwnResolution, {true, false}},
+    {"mergeTiffImageEx", &mergeTiffImageEx, {true, true}},
+};
+
+// Pages of mixed sizes, depths and resolutions, as the dispatcher writes them, and pages in
+// forms the program does not write itself (uncompressed TIFF, a PNG under a .tif name): the
+// merged file is the one that decoding and encoding every page gave.
+TEST_F(TiffAssembly, EachMergeIsTheFileTheWholeBatchEncodedAtOnceGave) {
+  addTiffPage("Image_00001.tif", 1700, 2200, 200, 8);
+  addTiffPage("Image_00002.tif", 2551, 41, 300, 1);
+  addTiffPage("Image_00003.tif", 333, 1000, 150, 24);
+  addTiffPage("Image_00004.tif", 64, 1, 600, 8);
+  {
+    auto page = fbtest::makePage(90, 70, 8, 4);
+    auto bytes = fb::image::encode(fb::image::Format::TIFF, {.bitmap = page.get(), .dpiX = 100},
+                                   {.compression = fb::image::TiffCompression::None});
+    ASSERT_TRUE(bytes);
+    fbtest::writeFile(batch + "/Image_00005.tif", std::string(bytes->begin(), bytes->end()));
+  }
+  ASSERT_EQ(saveAsJpegWithName(services, fbtest::makeImage(50, 80, 24, 5), kImageTypePNG,
+                               batch + "/Image_00006.tif", dir.str(), 240),
+            1);
+  std::vector<std::string> paths;
+  for (int i = 1; i <= 6; ++i) paths.push_back(batch + "/Image_0000" + std::to_string(i) + ".tif");
+
+  for (const auto& c : kMerges) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(services.paths().tmpImageTif());
+    ASSERT_EQ(c.merge(services, batchUrl), 1);
+    const fb::image::Bytes expected = encodedAtOnce(paths, c.rule);
+    const std::string merged = fbtest::readFile(services.paths().tmpImageTif());
+    EXPECT_EQ(merged.size(), expected.size());
+    EXPECT_TRUE(merged == std::string(expected.begin(), expected.end()));
+  }
+}
+
+// tiffinfo's output split at its directory headings.
+std::vector<std::string> directoriesOf(const std::string& out) {
+  std::vector<std::string> directories;
+  const std::string heading = "=== TIFF directory";
+  for (std::size_t at = out.find(heading); at != std::string::npos;) {
+    std::size_t next = out.find(heading, at + 1);
+    directories.push_back(out.substr(at, next == std::string::npos ? next : next - at));
+    at = next;
+  }
+  return directories;
+}
+
+// tiffinfo's decoded strips of every directory of a file, as it prints them.
+std::vector<std::string> decodedStrips(const std::string& path) {
+  std::vector<std::string> data;
+  auto out = fbtest::run("tiffinfo -D -d " + fbtest::quoted(path) + " 2>&1");
+  EXPECT_TRUE(out) << path;
+  if (!out) return data;
+  for (const std::string& directory : directoriesOf(*out)) {
+    std::size_t strips = directory.find("Strip ");
+    data.push_back(strips == std::string::npos ? "" : directory.substr(strips));
+  }
+  return data;
+}
+
+// The text of the line that starts with `key` (leading blanks aside) in tiffinfo's output.
+std::string lineOf(const std::string& text, const std::string& key) {
+  std::size_t at = text.find("  " + key);
+  if (at == std::string::npos) return "";
+  return text.substr(at, text.find('\n', at) - at);
+}
+
+// The merged file of mixed page sizes as independent readers see it: every page in order with
+// its size, LZW, its resolution, its page number and (in the Ex merge) make and model.
+TEST_F(TiffAssembly, IndependentReadersSeeEveryPageOfAMixedBatch) {
+  if (!fbtest::haveTool("tiffinfo")) GTEST_SKIP() << "tiffinfo missing";
+  const struct {
+    std::int64_t width, height;
+    int dpi, bpp;
+  } pages[] = {{120, 90, 200, 24}, {300, 40, 300, 1}, {75, 200, 150, 8}, {120, 90, 200, 24}};
+  int n = 0;
+  for (const auto& p : pages) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Image_%05d.tif", ++n);
+    addTiffPage(name, p.width, p.height, p.dpi, p.bpp);
+  }
+  for (const auto& c : kMerges) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.merge(services, batchUrl), 1);
+    auto info =
+        fbtest::run("tiffinfo -D " + fbtest::quoted(services.paths().tmpImageTif()) + " 2>&1");
+    ASSERT_TRUE(info);
+    const std::vector<std::string> directories = directoriesOf(*info);
+    ASSERT_EQ(directories.size(), std::size(pages)) << *info;
+    for (std::size_t i = 0; i < directories.size(); ++i) {
+      const std::string& d = directories[i];
+      const auto& p = pages[i];
+      auto has = [&](const std::string& text) {
+        EXPECT_NE(d.find(text), std::string::npos) << "page " << i << " lacks " << text << "\n"
+                                                   << d;
+      };
+      has("Image Width: " + std::to_string(p.width) + " Image Length: " + std::to_string(p.height));
+      has("Compression Scheme: LZW");
+      has("Bits/Sample: " + std::string(p.bpp == 1 ? "1" : "8"));
+      has("Samples/Pixel: " + std::string(p.bpp == 24 ? "3" : "1"));
+      has("Page Number: " + std::to_string(i) + "-" + std::to_string(std::size(pages)));
+      // The page file's own resolution, or the 300-dpi size's.
+      char name[32];
+      std::snprintf(name, sizeof name, "/Image_%05zu.tif", i + 1);
+      auto pageInfo = fbtest::run("tiffinfo " + fbtest::quoted(batch + name) + " 2>&1");
+      ASSERT_TRUE(pageInfo);
+      EXPECT_EQ(lineOf(d, "Resolution:") == lineOf(*pageInfo, "Resolution:"), c.rule.ownResolution)
+          << d << *pageInfo;
+      EXPECT_EQ(d.find("Make: Alpha") != std::string::npos, c.rule.makeAndModel) << d;
+      EXPECT_EQ(d.find("Model: Beta 300") != std::string::npos, c.rule.makeAndModel) << d;
+    }
+    // The pixels as tiffinfo decodes them: every page as its page file holds it.
+    const auto mergedData = decodedStrips(services.paths().tmpImageTif());
+    ASSERT_EQ(mergedData.size(), std::size(pages));
+    for (std::size_t i = 0; i < std::size(pages); ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "/Image_%05zu.tif", i + 1);
+      const auto pageData = decodedStrips(batch + name);
+      ASSERT_EQ(pageData.size(), 1u);
+      EXPECT_FALSE(pageData[0].empty());
+      EXPECT_TRUE(mergedData[i] == pageData[0]) << "page " << i;
+    }
+  }
 }
 
 }  // namespace
