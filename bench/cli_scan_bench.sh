@@ -12,65 +12,13 @@
 set -euo pipefail
 
 SRC=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-BUILD=${BUILD_DIR:-$SRC/build-bench}
 PAGES=${PAGES:-20}
 RUNS=${RUNS:-3}
 
-cmake -S "$SRC" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFEEDERBENCH_BENCH=ON \
-  -DFEEDERBENCH_TESTS=OFF -DFEEDERBENCH_DESKTOP=OFF -DFEEDERBENCH_SANITIZE=OFF >/dev/null
-cmake --build "$BUILD" --target feederbench-cli fb_virtual_feeder output_bench >/dev/null
-
-CLI="$BUILD/FeederBench.app/Contents/MACOS/feederbench-cli"
-FEEDER="$BUILD/TWAIN Data Sources/Zelvora Virtual Feeder.ds"
-
-ROOT=$(mktemp -d)
-trap 'rm -rf "$ROOT"' EXIT
-BUNDLE="$ROOT/FeederBench.app"
-SOURCES="$ROOT/Library/Image Capture/TWAIN Data Sources"
-mkdir -p "$BUNDLE/Contents/MACOS" "$SOURCES" "$ROOT/run"
-chmod 700 "$ROOT/run"
-ln -s "$BUILD/FeederBench.app/Contents/Resources" "$BUNDLE/Contents/Resources"
-ln -s "$BUILD/FeederBench.app/Contents/Info.plist" "$BUNDLE/Contents/Info.plist"
-cp -R "$FEEDER" "$SOURCES/"
-cat > "$SOURCES/Zelvora Virtual Feeder.ds/Versions/A/zvscan.plist" <<EOF
-<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
-<plist version="1.0">
-<dict>
-	<key>Default</key>
-	<dict>
-		<key>Language</key><integer>0</integer>
-		<key>PageCount</key><integer>$PAGES</integer>
-		<key>PixelType</key><integer>2</integer>
-		<key>XResolution</key><real>300</real>
-		<key>YResolution</key><real>300</real>
-		<key>RowsPerStrip</key><integer>256</integer>
-	</dict>
-</dict>
-</plist>
-EOF
-
-# Milliseconds of the fastest of RUNS runs of the program with the given words.
-time_cli() {
-  local best=""
-  for _ in $(seq "$RUNS"); do
-    rm -rf "$ROOT/out"
-    local start end ms
-    start=$(date +%s%N)
-    XDG_RUNTIME_DIR="$ROOT/run" HOME="$ROOT" \
-      "$CLI" --root "$ROOT" --bundle "$BUNDLE" "$@" >"$ROOT/stdout.txt" 2>"$ROOT/stderr.txt" ||
-      { echo "feederbench-cli failed:" >&2; cat "$ROOT/stderr.txt" >&2; exit 1; }
-    end=$(date +%s%N)
-    if grep -q '^ALERT' "$ROOT/stdout.txt"; then
-      echo "the run showed an alert:" >&2
-      cat "$ROOT/stdout.txt" >&2
-      exit 1
-    fi
-    ms=$(((end - start) / 1000000))
-    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
-  done
-  echo "$best"
-}
+BENCH_TARGETS=output_bench
+# shellcheck source=bench/setup.sh
+. "$SRC/bench/setup.sh"
+feeder_settings "		<key>PageCount</key><integer>$PAGES</integer>"
 
 startup=$(time_cli quit)
 

@@ -29,6 +29,9 @@ PACKAGES=(
   # the Debian package and its checks (dpkg-shlibdeps, lintian, AppStream, desktop entry);
   # util-linux's setpriv plays an ordinary user in the shared-installation tests
   dpkg-dev lintian appstream desktop-file-utils util-linux
+  # the bare tools bench/tools_bench.sh compares whole runs with (cjpeg; img2pdf after
+  # scanimage; tiffcp is in libtiff-tools)
+  libjpeg-turbo-progs img2pdf
   # text recognition of searchable PDF pages, and the command-line recogniser the benchmark
   # compares with
   libtesseract-dev tesseract-ocr

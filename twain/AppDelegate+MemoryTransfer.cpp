@@ -5,9 +5,7 @@
 // so the window goes on painting and answering between them.
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <string>
 
@@ -26,19 +24,12 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/sysinfo/SysInfo.h"
 #include "product/EditionTable.h"
+#include "twain/BatchPageBuffer.h"
 #include "twain/MemoryBatch.h"
 #include "twain/MemoryTransfer.h"
 #include "twain/TWAINHandler.h"
 
 namespace {
-
-using ReceiveBuffer = std::unique_ptr<std::uint8_t, MemoryBatch::FreeDeleter>;
-
-ReceiveBuffer allocateReceiveBuffer(std::int64_t bytes, std::uint64_t freeMemory) {
-  if (!receiveBufferFits(bytes, freeMemory)) return nullptr;
-  if (static_cast<std::uint64_t>(bytes) > std::numeric_limits<std::size_t>::max()) return nullptr;
-  return ReceiveBuffer(static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(bytes))));
-}
 
 // The batch folders are emptied by being removed and made again; their parent (the private
 // scratch folder) must exist, nothing above it is created.
@@ -152,8 +143,8 @@ void AppDelegate::beginBatchPage() {
   TW_SETUPMEMXFER setup{};
   twain.CallDS(DG_CONTROL, DAT_SETUPMEMXFER, MSG_GET, &setup);
 
-  b.buffer = allocateReceiveBuffer(b.layout.receiveBufferBytes, get_free_memory());
-  if (!b.buffer) {
+  const BatchPageBuffer::Outcome prepared = b.pageBuffer.prepare(info, b.layout, get_free_memory());
+  if (prepared == BatchPageBuffer::Outcome::NoReceiveBuffer) {
     fblog::intValue("receiveBufferBytes", b.layout.receiveBufferBytes);
     showMemoryNotEnoughMessage();
     b.pageResult = -1;
@@ -163,10 +154,8 @@ void AppDelegate::beginBatchPage() {
     return finishMemoryBatch();
   }
 
-  b.bitmap = fb::image::Bitmap::create(info.ImageWidth, info.ImageLength, info.BitsPerSample[0],
-                                       info.SamplesPerPixel, info.BitsPerPixel,
-                                       b.layout.bytesPerLine, b.layout.colorSpace);
-  if (!b.bitmap) {
+  b.bitmap = b.pageBuffer.page();
+  if (prepared == BatchPageBuffer::Outcome::NoBitmap) {
     showMemoryNotEnoughMessage();
     reportException("std::bad_alloc", "the page's pixel storage of " +
                                           std::to_string(b.layout.receiveBufferBytes) +
@@ -174,13 +163,12 @@ void AppDelegate::beginBatchPage() {
     gMemoryLow = true;
     b.pageResult = -1;
     b.stop = BatchStop::LowMemory;
-    b.buffer.reset();
+    b.bitmap.reset();
     return finishMemoryBatch();
   }
 
   // The source is told at most what a TWAIN length can say, and only that much is read back.
-  b.offered = static_cast<TW_UINT32>(
-      std::min<std::int64_t>(b.layout.receiveBufferBytes, std::numeric_limits<TW_UINT32>::max()));
+  b.offered = b.pageBuffer.offered();
   b.target = PageTarget{b.bitmap->bitmapData(), b.bitmap->bytesPerRow(), b.bitmap->pixelsHigh(), 0};
   b.pageBytes = 0;
   b.rowsClipped = 0;
@@ -200,10 +188,12 @@ void AppDelegate::receiveBatchStrip() {
   strip.XOffset = strip.YOffset = strip.BytesWritten = TWON_DONTCARE32;
   strip.Memory.Flags = TWMF_APPOWNS | TWMF_POINTER;
   strip.Memory.Length = b.offered;
-  strip.Memory.TheMem = b.buffer.get();
+  // The strip lands in the page at its next row.
+  std::uint8_t* landing = b.pageBuffer.stripMemory(b.target.writeRow);
+  strip.Memory.TheMem = landing;
   b.rc = gTWAINHandler->CallDS(DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, &strip);
   // Copied whatever the code: the last strip comes with TWRC_XFERDONE.
-  StripCopy copied = copyStrip(strip, b.buffer.get(), b.offered, b.layout.bytesPerLine, b.target);
+  StripCopy copied = copyStrip(strip, landing, b.offered, b.layout.bytesPerLine, b.target);
   b.pageBytes += copied.bytesCopied;
   b.rowsClipped += copied.rowsClipped;
   b.fruitlessStrips = copied.rowsCopied > 0 ? 0 : b.fruitlessStrips + 1;
@@ -220,6 +210,7 @@ void AppDelegate::receiveBatchStrip() {
 
 void AppDelegate::endBatchPage() {
   MemoryBatch& b = *memoryBatch_;
+  b.pageBuffer.clearRowsFrom(b.target.writeRow);
   if (b.rowsClipped > 0) {
     fb::consolef(
         "completeMemoryXfer: %lld rows of page %lld lay beyond the page or the receive buffer "
@@ -268,7 +259,6 @@ void AppDelegate::endBatchPage() {
     gMemoryLow = false;
   }
   b.bitmap.reset();
-  b.buffer.reset();
 
   gTWAINHandler->CallDS(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &b.pending);
   b.pendingCount = b.pending.Count;
@@ -288,6 +278,7 @@ void AppDelegate::endBatchPage() {
 void AppDelegate::finishMemoryBatch() {
   MemoryBatch& b = *memoryBatch_;
   TWAINHandler& twain = *gTWAINHandler;
+  b.pageBuffer.release();
   if (b.stop != BatchStop::None) twain.CallDS(DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &b.pending);
   TW_USERINTERFACE ui{};
   twain.DisableDS(&ui);

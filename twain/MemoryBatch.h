@@ -13,21 +13,17 @@
 // calls, alerts and console lines is that of one loop over the pages.
 
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 
 #include "platform/image/Bitmap.h"
 #include "platform/twain/TwainTypes.h"
+#include "twain/BatchPageBuffer.h"
 #include "twain/MemoryTransfer.h"
 
 // Why a batch stopped before its source ran out of pages.
 enum class BatchStop { None, LowMemory, SaveFailed, User };
 
 struct MemoryBatch {
-  struct FreeDeleter {
-    void operator()(std::uint8_t* p) const { std::free(p); }
-  };
-
   // -1 once memory ran out for a page: the batch stops at the next page.
   std::int32_t pageResult = 0;
   BatchStop stop = BatchStop::None;
@@ -42,7 +38,9 @@ struct MemoryBatch {
 
   // The page being received.
   PageLayout layout;
-  std::unique_ptr<std::uint8_t, FreeDeleter> buffer;
+  // One page's memory for the whole batch, while the page size stays; `bitmap` holds the
+  // page being received only while it is received and saved.
+  BatchPageBuffer pageBuffer;
   std::shared_ptr<fb::image::Bitmap> bitmap;
   TW_UINT32 offered = 0;
   PageTarget target;

@@ -66,6 +66,7 @@ struct PageTarget {
 // target.writeRow. The rows run from YOffset up to, not including, YOffset + Rows, compared as
 // unsigned 32-bit numbers (so a sum that wraps copies nothing). Row i is read at
 // i × BytesPerRow (the stride the source reported) and bytesPerLine bytes of it are copied,
-// unchanged; YOffset does not place the rows.
+// unchanged; YOffset does not place the rows. The buffer may be the page's own memory from its
+// write row on (a strip received in place): the rows are then moved within it.
 StripCopy copyStrip(const TW_IMAGEMEMXFER& strip, const std::uint8_t* buffer,
                     std::uint64_t bufferBytes, std::int64_t bytesPerLine, PageTarget& target);

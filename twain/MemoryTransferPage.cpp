@@ -56,11 +56,17 @@ StripCopy copyStrip(const TW_IMAGEMEMXFER& strip, const std::uint8_t* buffer,
                                     : 0;
   const std::int64_t rows = std::min({reported, readable, writable});
 
-  for (std::int64_t i = 0; i < rows; ++i) {
+  // The buffer may be the page itself at its write row (the strip landed in place): rows then
+  // move towards the front when the source's stride is wider than the page's and towards the
+  // back when it is narrower, and the order keeps every row's bytes until they are moved.
+  const bool backwards = static_cast<std::int64_t>(strip.BytesPerRow) < target.bytesPerRow;
+  for (std::int64_t n = 0; n < rows; ++n) {
+    const std::int64_t i = backwards ? rows - 1 - n : n;
     // i × BytesPerRow stays within the buffer's slack for every readable row.
     const std::uint64_t offset = static_cast<std::uint64_t>(i) * strip.BytesPerRow;
-    std::memcpy(target.pixels + (target.writeRow + i) * target.bytesPerRow, buffer + offset,
-                static_cast<std::size_t>(bytesPerLine));
+    std::uint8_t* to = target.pixels + (target.writeRow + i) * target.bytesPerRow;
+    const std::uint8_t* from = buffer + offset;
+    if (to != from) std::memmove(to, from, static_cast<std::size_t>(bytesPerLine));
   }
   target.writeRow += rows;
   result.rowsCopied = rows;

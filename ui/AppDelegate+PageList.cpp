@@ -4,8 +4,6 @@
 #include "app/AppDelegate.h"
 #include "app/Globals.h"
 #include "log/Log.h"
-#include "output/AppDelegate+OutputServices.h"
-#include "output/RasterEncoder.h"
 #include "twain/SourceSelection.h"
 #include "ui/CellInfo.h"
 #include "ui/CustomCell.h"
@@ -15,24 +13,17 @@
 
 namespace {
 
-// The loader's view of the application: its alerts, the display conversion into the scratch
-// folder's thumbnail file and the free-memory reading.
+// The loader's view of the application: its alerts and the free-memory reading.
 class AppLoaderServices final : public PageListLoaderServices {
  public:
-  explicit AppLoaderServices(AppDelegate& app) : app_(app), output_(app) {}
+  explicit AppLoaderServices(AppDelegate& app) : app_(app) {}
 
   void showNoDisplayImageMessage() override { app_.showNoDisplayImageMessage(); }
   void showMemoryNotEnoughMessage() override { app_.showMemoryNotEnoughMessage(); }
-  int convertToThumbnailFile(const fb::image::Image& page) override {
-    return saveAsJpegWithName_transfer(output_, page, kImageTypeJPEG, thumbnailFile(),
-                                       app_.paths().tempFolder);
-  }
-  const std::string& thumbnailFile() const override { return app_.paths().thumbnailFile; }
   std::uint64_t freeMemory() override { return app_.get_free_memory(); }
 
  private:
   AppDelegate& app_;
-  AppOutputServices output_;
 };
 
 PageListState pageListState(AppDelegate& app) {

@@ -4,6 +4,7 @@
 
 #include "log/Log.h"
 #include "output/ExceptionReport.h"
+#include "output/RasterEncoder.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Console.h"
 #include "platform/foundation/FileManager.h"
@@ -32,15 +33,36 @@ bool readFile(const std::string& path, std::vector<std::uint8_t>& out) {
   return bytes.ok();
 }
 
-// A page as the platform's image object: its size in points from the file's resolution.
-fb::image::Image asImage(std::shared_ptr<fb::image::Bitmap> bitmap,
-                         const std::optional<fb::image::ImageProperties>& props) {
-  fb::image::Image image;
-  const double dpiX = props && props->dpiWidth && *props->dpiWidth > 0 ? *props->dpiWidth : 72;
-  const double dpiY = props && props->dpiHeight && *props->dpiHeight > 0 ? *props->dpiHeight : 72;
-  image.widthPoints = static_cast<double>(bitmap->pixelsWide()) * 72 / dpiX;
-  image.heightPoints = static_cast<double>(bitmap->pixelsHigh()) * 72 / dpiY;
-  image.bitmap = std::move(bitmap);
+// The record's image of page k: decoded at reduced scale where the format allows it (a JPEG by
+// DCT scaling), then reduced by area averaging to the size a record keeps. Its size in points is
+// the full page's at the display resolution, as the display conversion stated it. nullptr when the
+// page cannot be decoded or reduced.
+std::shared_ptr<const fb::image::Image> recordImage(const fb::image::ImageSource& source,
+                                                    std::size_t k) {
+  const std::optional<fb::image::ImageProperties> props = source.propertiesAt(k);
+  if (!props) return nullptr;
+  const PixelSize target = fittedPixelSize(props->pixelWidth, props->pixelHeight,
+                                           kRecordImageMaxWidth, kRecordImageMaxHeight);
+  // Twice the record's size keeps the areas a reduced pixel stands for small against those the
+  // record's pixels average.
+  fb::image::ReducedPage decoded = source.reducedPageAt(k, 2 * target.width, 2 * target.height);
+  // A reduced page short of the target (a decoder's own rounding) is decoded at full size.
+  if (decoded.bitmap && (decoded.bitmap->pixelsWide() < target.width ||
+                         decoded.bitmap->pixelsHigh() < target.height)) {
+    decoded.bitmap = source.bitmapAt(k);
+    if (decoded.bitmap) {
+      decoded.fullWidth = decoded.bitmap->pixelsWide();
+      decoded.fullHeight = decoded.bitmap->pixelsHigh();
+    }
+  }
+  if (!decoded.bitmap) return nullptr;
+  std::shared_ptr<fb::image::Bitmap> reduced = reduceScaledToSize(
+      std::move(decoded.bitmap), {decoded.fullWidth, decoded.fullHeight}, target);
+  if (!reduced) return nullptr;
+  auto image = std::make_shared<fb::image::Image>();
+  image->widthPoints = static_cast<double>(props->pixelWidth) * 72 / kTransferResolution;
+  image->heightPoints = static_cast<double>(props->pixelHeight) * 72 / kTransferResolution;
+  image->bitmap = std::move(reduced);
   return image;
 }
 
@@ -67,8 +89,10 @@ class Loader {
   // Ends the call: the alert, and the entry at j and every later one dropped.
   void failure(const char* event, bool logCount);
   // The steps of one page; false when the failure routine ended the call.
-  bool pageSteps(const fb::image::Image& page, const std::string& path, const std::string& baseName,
-                 std::int64_t pageCount, std::int64_t k);
+  // `decodeFailure` and `logCount` are the failure routine's for a page that cannot be decoded.
+  bool pageSteps(const fb::image::ImageSource& source, const std::string& path,
+                 const std::string& baseName, std::int64_t pageCount, std::int64_t k,
+                 const char* decodeFailure, bool logCount);
   // One path at j; false when the call has ended.
   bool loadPath();
 
@@ -86,38 +110,23 @@ void Loader::failure(const char* event, bool logCount) {
   if (logCount) fblog::intValue("[imageFilePath count]", count());
 }
 
-bool Loader::pageSteps(const fb::image::Image& page, const std::string& path,
-                       const std::string& baseName, std::int64_t pageCount, std::int64_t k) {
-  if (services_.convertToThumbnailFile(page) < 0) {
-    failure("saveAsJpegWithName_transfer failed", false);
+bool Loader::pageSteps(const fb::image::ImageSource& source, const std::string& path,
+                       const std::string& baseName, std::int64_t pageCount, std::int64_t k,
+                       const char* decodeFailure, bool logCount) {
+  std::shared_ptr<const fb::image::Image> image = recordImage(source, static_cast<std::size_t>(k));
+  if (!image) {
+    failure(decodeFailure, logCount);
     return false;
   }
-  std::shared_ptr<fb::image::Bitmap> decoded;
-  std::optional<fb::image::ImageProperties> props;
-  if (auto source = fb::image::ImageSource::open(services_.thumbnailFile())) {
-    decoded = source->bitmapAt(0);
-    props = source->propertiesAt(0);
-  }
-  if (!decoded) {
-    failure("initWithContentsOfFile continue", false);
-    return false;
-  }
-  fb::image::Image converted = asImage(decoded, props);
-  // The record keeps the page only as large as a thumbnail box draws it.
-  converted.bitmap = reduceForRecord(std::move(converted.bitmap));
 
   const std::uint64_t freeMem = services_.freeMemory();
   fblog::intValueStatus(kOperation, "get_free_memory", static_cast<std::int64_t>(freeMem));
   if (static_cast<double>(freeMem) < kFreeMemoryWarningBytes)
     fblog::event(kOperation, "freeMem < 50M");
 
-  s_.cellInfos.push_back(
-      std::make_shared<CellInfo>("", pageCaption(baseName, pageCount, k),
-                                 std::make_shared<const fb::image::Image>(std::move(converted)),
-                                 path, static_cast<std::int32_t>(k)));
-
-  // The thumbnail file is a scratch file: removed through the scratch folder's descriptor.
-  fb::fm::removeItem(services_.thumbnailFile());
+  s_.cellInfos.push_back(std::make_shared<CellInfo>("", pageCaption(baseName, pageCount, k),
+                                                    std::move(image), path,
+                                                    static_cast<std::int32_t>(k)));
   ++j_;
   return true;
 }
@@ -150,13 +159,8 @@ bool Loader::loadPath() {
         return false;
       }
       for (std::size_t k = 0; k < pages; ++k) {
-        std::shared_ptr<fb::image::Bitmap> bitmap = pdf->bitmapAt(k);
-        if (!bitmap) {
-          failure("addRepresentation", false);
-          return false;
-        }
-        if (!pageSteps(asImage(std::move(bitmap), std::nullopt), path, baseName,
-                       static_cast<std::int64_t>(pages), static_cast<std::int64_t>(k)))
+        if (!pageSteps(*pdf, path, baseName, static_cast<std::int64_t>(pages),
+                       static_cast<std::int64_t>(k), "addRepresentation", false))
           return false;
       }
       return true;
@@ -169,13 +173,8 @@ bool Loader::loadPath() {
         return false;
       }
       for (std::size_t k = 0; k < pages; ++k) {
-        std::shared_ptr<fb::image::Bitmap> bitmap = source->bitmapAt(k);
-        if (!bitmap) {
-          failure("initWithContentsOfFile continue", false);
-          return false;
-        }
-        if (!pageSteps(asImage(std::move(bitmap), source->propertiesAt(k)), path, baseName,
-                       static_cast<std::int64_t>(pages), static_cast<std::int64_t>(k)))
+        if (!pageSteps(*source, path, baseName, static_cast<std::int64_t>(pages),
+                       static_cast<std::int64_t>(k), "initWithContentsOfFile continue", false))
           return false;
       }
       return true;
@@ -183,13 +182,11 @@ bool Loader::loadPath() {
     case PageFileKind::Single: {
       fblog::event(kOperation, "initWithContentsOfFile");
       std::unique_ptr<fb::image::ImageSource> source = fb::image::ImageSource::open(path);
-      std::shared_ptr<fb::image::Bitmap> bitmap;
-      if (source && source->count() > 0) bitmap = source->bitmapAt(0);
-      if (!bitmap) {
+      if (!source || source->count() == 0) {
         failure("initWithContentsOfFile continue", true);
         return false;
       }
-      return pageSteps(asImage(std::move(bitmap), source->propertiesAt(0)), path, baseName, 1, 0);
+      return pageSteps(*source, path, baseName, 1, 0, "initWithContentsOfFile continue", true);
     }
   }
   return true;

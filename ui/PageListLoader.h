@@ -1,9 +1,9 @@
 #pragma once
 // The page-list loader (GetImageFromImageFolder): turns every page-path entry from iNextImage
 // on into page records, one per page; a multi-page PDF or TIFF file is opened once for all its
-// consecutive entries. Each page passes once through the thumbnail conversion file (a JPEG at
-// the display resolution), which is decoded again and deleted; the record keeps that image
-// reduced to the largest size a thumbnail box draws (ThumbnailImage.h).
+// consecutive entries. The record keeps each page reduced to the largest size a thumbnail box
+// draws (ThumbnailImage.h), decoded at reduced scale where the format allows it (JPEG files and
+// our PDF pages) and at full size otherwise; no scratch file is written.
 //
 // Limits: at most 50 high-resolution pages per run (the alert once per scan, further pages of
 // that scan dropped silently); a file that cannot be read or converted ends the call and drops
@@ -47,10 +47,6 @@ class PageListLoaderServices {
   // The alerts "NoDisplayImage" (shown once per scan by the application) and "ShowNoMem".
   virtual void showNoDisplayImageMessage() = 0;
   virtual void showMemoryNotEnoughMessage() = 0;
-  // Writes the page as a JPEG to thumbnailFile() (saveAsJpegWithName_transfer, type 3, in the
-  // scratch folder); negative on failure.
-  virtual int convertToThumbnailFile(const fb::image::Image& page) = 0;
-  virtual const std::string& thumbnailFile() const = 0;
   // get_free_memory.
   virtual std::uint64_t freeMemory() = 0;
 };

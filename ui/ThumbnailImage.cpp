@@ -22,12 +22,19 @@ PixelSize fittedPixelSize(std::int64_t width, std::int64_t height, std::int64_t 
 std::shared_ptr<Bitmap> reduceForRecord(std::shared_ptr<Bitmap> page, std::int64_t maxWidth,
                                         std::int64_t maxHeight) {
   if (!page) return nullptr;
-  const std::int64_t sw = page->pixelsWide(), sh = page->pixelsHigh();
-  const PixelSize target = fittedPixelSize(sw, sh, maxWidth, maxHeight);
-  if (target.width == sw && target.height == sh) return page;
+  return reduceToSize(page,
+                      fittedPixelSize(page->pixelsWide(), page->pixelsHigh(), maxWidth, maxHeight));
+}
 
+std::shared_ptr<Bitmap> reduceToSize(std::shared_ptr<Bitmap> page, PixelSize target) {
+  if (!page) return nullptr;
+  const std::int64_t sw = page->pixelsWide(), sh = page->pixelsHigh();
   const int bpp = page->bitsPerPixel();
   if (bpp != 1 && bpp != 8 && bpp != 24) return nullptr;
+  if (target.width <= 0 || target.height <= 0 || target.width > sw || target.height > sh)
+    return nullptr;
+  if (target.width == sw && target.height == sh && bpp != 1) return page;
+
   const bool colour = bpp == 24;
   const int channels = colour ? 3 : 1;
   std::unique_ptr<Bitmap> out = Bitmap::createPacked(target.width, target.height, colour ? 24 : 8);
@@ -67,6 +74,89 @@ std::shared_ptr<Bitmap> reduceForRecord(std::shared_ptr<Bitmap> page, std::int64
       const auto n = static_cast<std::uint64_t>((x0[tx + 1] - x0[tx]) * (y1 - y0));
       for (int c = 0; c < channels; ++c)
         dst[tx * channels + c] = static_cast<std::uint8_t>((sums[tx * channels + c] + n / 2) / n);
+    }
+  }
+  return out;
+}
+
+namespace {
+
+// One source pixel's share of one target pixel.
+struct Share {
+  std::int64_t source;
+  double weight;
+};
+
+// For every target pixel along one side: the source pixels under the full page's interval
+// [t × full / target, (t + 1) × full / target), source pixel s standing for
+// [s × full / source, (s + 1) × full / source).
+std::vector<std::vector<Share>> sharesAlong(std::int64_t full, std::int64_t source,
+                                            std::int64_t target) {
+  std::vector<std::vector<Share>> shares(static_cast<std::size_t>(target));
+  // A side divided by a whole number and rounded up (JPEG's DCT scaling) stands for blocks of
+  // that many pixels, the last one cut short; any other scale for equal spans.
+  const std::int64_t block = (full + source - 1) / source;
+  const bool blocks = (full + block - 1) / block == source;
+  const double span =
+      blocks ? static_cast<double>(block) : static_cast<double>(full) / static_cast<double>(source);
+  for (std::int64_t t = 0; t < target; ++t) {
+    const double a = static_cast<double>(t * full / target);
+    const double b = static_cast<double>((t + 1) * full / target);
+    const auto first = static_cast<std::int64_t>(a / span);
+    for (std::int64_t s = std::min(first, source - 1); s < source; ++s) {
+      const double lo = std::max(a, static_cast<double>(s) * span);
+      const double hi = std::min({b, static_cast<double>(s + 1) * span, static_cast<double>(full)});
+      if (hi <= lo) {
+        if (static_cast<double>(s) * span >= b) break;
+        continue;
+      }
+      shares[t].push_back({s, hi - lo});
+    }
+  }
+  return shares;
+}
+
+}  // namespace
+
+std::shared_ptr<Bitmap> reduceScaledToSize(std::shared_ptr<Bitmap> page, PixelSize full,
+                                           PixelSize target) {
+  if (!page) return nullptr;
+  const std::int64_t sw = page->pixelsWide(), sh = page->pixelsHigh();
+  if (sw == full.width && sh == full.height) return reduceToSize(std::move(page), target);
+  const int bpp = page->bitsPerPixel();
+  if (bpp != 8 && bpp != 24) return reduceToSize(std::move(page), target);
+  if (target.width <= 0 || target.height <= 0 || target.width > sw || target.height > sh ||
+      full.width < sw || full.height < sh)
+    return nullptr;
+  const int channels = bpp == 24 ? 3 : 1;
+  std::unique_ptr<Bitmap> out = Bitmap::createPacked(target.width, target.height, bpp);
+  if (!out) return nullptr;
+
+  const auto across = sharesAlong(full.width, sw, target.width);
+  const auto down = sharesAlong(full.height, sh, target.height);
+  std::vector<double> sums(static_cast<std::size_t>(target.width * channels));
+  for (std::int64_t ty = 0; ty < target.height; ++ty) {
+    std::fill(sums.begin(), sums.end(), 0.0);
+    double area = 0;
+    for (const Share& dy : down[ty]) {
+      const std::uint8_t* row = page->row(dy.source);
+      for (std::int64_t tx = 0; tx < target.width; ++tx) {
+        for (int c = 0; c < channels; ++c) {
+          double sum = 0;
+          for (const Share& dx : across[tx]) sum += dx.weight * row[dx.source * channels + c];
+          sums[tx * channels + c] += dy.weight * sum;
+        }
+      }
+      area += dy.weight;
+    }
+    std::uint8_t* dst = out->row(ty);
+    for (std::int64_t tx = 0; tx < target.width; ++tx) {
+      double width = 0;
+      for (const Share& dx : across[tx]) width += dx.weight;
+      for (int c = 0; c < channels; ++c) {
+        const double v = sums[tx * channels + c] / (width * area);
+        dst[tx * channels + c] = static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+      }
     }
   }
   return out;

@@ -23,9 +23,22 @@ struct PixelSize {
 PixelSize fittedPixelSize(std::int64_t width, std::int64_t height, std::int64_t maxWidth,
                           std::int64_t maxHeight);
 
-// The page reduced by averaging the source pixels under each target pixel (8-bit grey or 24-bit
-// RGB; a 1-bit page becomes 8-bit grey). A page that fits already is returned as it is. Returns
-// nullptr for another pixel layout or when the reduced bitmap cannot be allocated.
+// The page reduced to `target` by averaging the source pixels under each target pixel (8-bit
+// grey or 24-bit RGB; a 1-bit page becomes 8-bit grey). A grey or colour page of that size
+// already is returned as it is. Returns nullptr for another pixel layout, for a target larger
+// than the page either way, or when the reduced bitmap cannot be allocated.
+std::shared_ptr<fb::image::Bitmap> reduceToSize(std::shared_ptr<fb::image::Bitmap> page,
+                                                PixelSize target);
+
+// The same for a page that was decoded at reduced scale from a page of `full` pixels: each of its
+// pixels stands for the area of the full page it was made from, and each target pixel averages
+// them over the same area of the full page reduceToSize() averages, weighted by overlap. A page
+// at full size is reduceToSize() of it.
+std::shared_ptr<fb::image::Bitmap> reduceScaledToSize(std::shared_ptr<fb::image::Bitmap> page,
+                                                      PixelSize full, PixelSize target);
+
+// The page reduced to fit `maxWidth` × `maxHeight` (reduceToSize of the fitted size); a grey or
+// colour page that fits already is returned as it is.
 std::shared_ptr<fb::image::Bitmap> reduceForRecord(std::shared_ptr<fb::image::Bitmap> page,
                                                    std::int64_t maxWidth = kRecordImageMaxWidth,
                                                    std::int64_t maxHeight = kRecordImageMaxHeight);

@@ -18,7 +18,8 @@ void Bitmap::FreeDeleter::operator()(std::uint8_t* p) const {
 
 std::unique_ptr<Bitmap> Bitmap::create(std::int64_t width, std::int64_t height, int bitsPerSample,
                                        int samplesPerPixel, int bitsPerPixel,
-                                       std::int64_t bytesPerRow, ColorSpace colorSpace) {
+                                       std::int64_t bytesPerRow, ColorSpace colorSpace,
+                                       std::int64_t spareBytes) {
   if (width <= 0 || height <= 0 || width > kMaxDimension || height > kMaxDimension) return nullptr;
   if (bitsPerPixel <= 0 || bitsPerPixel > 64 || samplesPerPixel <= 0 || bitsPerSample <= 0)
     return nullptr;
@@ -26,6 +27,7 @@ std::unique_ptr<Bitmap> Bitmap::create(std::int64_t width, std::int64_t height, 
   if (bytesPerRow < minRow) return nullptr;
   if (bytesPerRow > kMaxBytes / height) return nullptr;
   std::int64_t total = bytesPerRow * height;
+  if (spareBytes < 0 || __builtin_add_overflow(total, spareBytes, &total)) return nullptr;
   if (static_cast<std::uint64_t>(total) > std::numeric_limits<std::size_t>::max()) return nullptr;
   std::unique_ptr<Bitmap> bmp(new Bitmap());
   // calloc: large pages get zeroed pages from the system lazily instead of being touched here.

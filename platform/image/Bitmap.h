@@ -16,9 +16,12 @@ class Bitmap {
  public:
   // Returns nullptr when the storage cannot be obtained: a non-positive or absurd size, a row
   // too short for the pixels, or an allocation that fails. All sizes are computed in 64 bits.
+  // `spareBytes` more are allocated after the last row (zeroed too), for a writer that lands
+  // data there before it is moved into the rows (a strip received in place).
   static std::unique_ptr<Bitmap> create(std::int64_t width, std::int64_t height, int bitsPerSample,
                                         int samplesPerPixel, int bitsPerPixel,
-                                        std::int64_t bytesPerRow, ColorSpace colorSpace);
+                                        std::int64_t bytesPerRow, ColorSpace colorSpace,
+                                        std::int64_t spareBytes = 0);
   // The usual layouts: 1-bit line art, 8-bit grey, 24-bit RGB, with tightly packed rows.
   static std::unique_ptr<Bitmap> createPacked(std::int64_t width, std::int64_t height,
                                               int bitsPerPixel);

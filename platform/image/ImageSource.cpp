@@ -35,4 +35,14 @@ std::unique_ptr<ImageSource> ImageSource::openData(std::vector<std::uint8_t> byt
   }
 }
 
+ReducedPage ImageSource::reducedPageAt(std::size_t index, std::int64_t, std::int64_t,
+                                       std::string* error) const {
+  ReducedPage page{bitmapAt(index, error)};
+  if (page.bitmap) {
+    page.fullWidth = page.bitmap->pixelsWide();
+    page.fullHeight = page.bitmap->pixelsHigh();
+  }
+  return page;
+}
+
 }  // namespace fb::image

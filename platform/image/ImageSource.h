@@ -46,6 +46,14 @@ struct ImageProperties {
   int bitsPerPixel = 0;  // of the decoded bitmap: 1, 8 or 24
 };
 
+// A page decoded at reduced scale, and the size of the image it was reduced from (its own size
+// when it was not reduced): a reduced pixel stands for that image's pixels under it.
+struct ReducedPage {
+  std::unique_ptr<Bitmap> bitmap;
+  std::int64_t fullWidth = 0;
+  std::int64_t fullHeight = 0;
+};
+
 class ImageSource {
  public:
   virtual ~ImageSource() = default;
@@ -62,6 +70,13 @@ class ImageSource {
   // 16-bit, alpha, CMYK) are converted to the nearest of these.
   virtual std::unique_ptr<Bitmap> bitmapAt(std::size_t index,
                                            std::string* error = nullptr) const = 0;
+  // The page decoded smaller where the format does that cheaply, for callers that reduce it
+  // further anyway: a JPEG by DCT scaling to 1/2, 1/4 or 1/8 (each side rounded up), a PDF page
+  // that is one JPEG image over the whole page (as our multi-page PDFs are) by that JPEG's
+  // scaling. At least minWidth × minHeight, or the full page when it is smaller; the same
+  // layouts as bitmapAt(). Formats without a cheaper way give bitmapAt().
+  virtual ReducedPage reducedPageAt(std::size_t index, std::int64_t minWidth,
+                                    std::int64_t minHeight, std::string* error = nullptr) const;
 
   // The raw file bytes, for writers that embed a JPEG as it is.
   virtual const std::vector<std::uint8_t>& bytes() const = 0;

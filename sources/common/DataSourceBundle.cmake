@@ -59,3 +59,26 @@ function(fb_data_source target)
   endif()
   set(FB_DS_CONTENTS "${contents}" PARENT_SCOPE)
 endfunction()
+
+# fb_dialog_module(TARGET DATA_SOURCE ds_target NAME name SYMBOL symbol SOURCES ... [LIBS ...])
+#
+# A data source's windows as a module of its own, Versions/A/PlugIns/NAME.so of the bundle that
+# fb_data_source(ds_target ...) laid out just before (DialogModule.h loads it on demand), so that
+# the plugin itself needs no Qt. It exports SYMBOL alone; it is built and installed with the
+# data source.
+function(fb_dialog_module target)
+  cmake_parse_arguments(ARG "" "DATA_SOURCE;NAME;SYMBOL" "SOURCES;LIBS" ${ARGN})
+  set(map "${CMAKE_CURRENT_BINARY_DIR}/${target}.map")
+  file(WRITE "${map}" "{\n  global: ${ARG_SYMBOL};\n  local: *;\n};\n")
+  add_library(${target} MODULE ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  set_target_properties(${target} PROPERTIES
+    PREFIX "" SUFFIX ".so" OUTPUT_NAME "${ARG_NAME}"
+    LIBRARY_OUTPUT_DIRECTORY "${FB_DS_CONTENTS}/PlugIns"
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+    LINK_DEPENDS "${map}")
+  target_link_options(${target} PRIVATE "LINKER:--version-script=${map}"
+                      "LINKER:--exclude-libs,ALL")
+  # Whatever builds the data source builds its windows too (the bundle is installed whole).
+  add_dependencies(${ARG_DATA_SOURCE} ${target})
+endfunction()

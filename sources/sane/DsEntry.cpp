@@ -3,6 +3,7 @@
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/SecureFolder.h"
 #include "sources/common/PluginEntry.h"
+#include "sources/sane/ModuleBridgeUi.h"
 #include "sources/sane/SaneBridge.h"
 
 namespace {
@@ -16,7 +17,12 @@ std::unique_ptr<fb::sourcekit::DataSource> makeBridge(const std::string& content
     return fb::userPrivateFolder(kPrivateFolderName, fb::processEnvironment(), error);
   };
   env.sane = makeLibSaneBackend();
+#ifdef FB_SANE_QT_UI
+  // The windows come from the bundle's module, loaded when one is first shown.
+  env.ui = makeModuleBridgeUi(contentsFolder);
+#else
   env.ui = makeBridgeUi();
+#endif
   return std::make_unique<SaneBridge>(std::move(env));
 }
 

@@ -4,22 +4,22 @@
 #include "platform/foundation/SecureFolder.h"
 #include "sources/common/PluginEntry.h"
 #include "sources/virtual/FolderFeed.h"
+#include "sources/virtual/ModuleSetupUi.h"
 #include "sources/virtual/VirtualSource.h"
-#ifdef FB_VIRTUAL_QT_SETUP
-#include "sources/virtual/qt/QtSetupUi.h"
-#endif
 
 namespace {
 
 using namespace fb::virtualfeeder;
 
-// A process that runs a Qt widget application (the desktop program) gets the real dialog;
-// any other process the headless one.
-std::unique_ptr<SetupUi> processSetupUi() {
+// A process that runs a Qt widget application (the desktop program) gets the real dialog, from
+// the bundle's dialog module once one is shown; any other process the headless one.
+std::unique_ptr<SetupUi> processSetupUi(const std::string& contentsFolder) {
 #ifdef FB_VIRTUAL_QT_SETUP
-  if (auto ui = makeQtSetupUi()) return ui;
-#endif
+  return makeModuleSetupUi(contentsFolder);
+#else
+  (void)contentsFolder;
   return makeSetupUi();
+#endif
 }
 
 std::unique_ptr<fb::sourcekit::DataSource> makeFeeder(const std::string& contentsFolder) {
@@ -28,7 +28,7 @@ std::unique_ptr<fb::sourcekit::DataSource> makeFeeder(const std::string& content
       [](std::string* error) {
         return fb::userPrivateFolder(kPrivateFolderName, fb::processEnvironment(), error);
       },
-      std::shared_ptr<const ImageDecoder>(makeImageDecoder()), processSetupUi()});
+      std::shared_ptr<const ImageDecoder>(makeImageDecoder()), processSetupUi(contentsFolder)});
 }
 
 }  // namespace

@@ -114,6 +114,38 @@ TEST(StripCopy, PageRowsWiderThanTheLineKeepTheirOwnStride) {
   EXPECT_EQ(page, (std::vector<std::uint8_t>{1, 2, 0, 0, 0, 3, 4, 0, 0, 0, 5, 6, 0, 0, 0}));
 }
 
+// A strip received in place: the source wrote it into the page's own memory at the write row
+// (with its own stride, into room after the page); the rows come out as from a separate buffer.
+TEST(StripCopy, AStripReceivedInPlaceGivesTheSameRows) {
+  struct Case {
+    const char* name;
+    TW_UINT32 stride;
+  };
+  constexpr std::int64_t kRows = 6, kWidth = 5, kFilled = 2;
+  for (const Case& c :
+       {Case{"the page's stride", 5}, Case{"padded", 9}, Case{"narrower", 3}, Case{"zero", 0}}) {
+    SCOPED_TRACE(c.name);
+    const std::size_t room = kRows * kWidth;
+    std::vector<std::uint8_t> sent(room);
+    std::iota(sent.begin(), sent.end(), std::uint8_t{1});
+
+    std::vector<std::uint8_t> apart(kRows * kWidth + room, 0);
+    PageTarget a{apart.data(), kWidth, kRows, kFilled};
+    const StripCopy ra = copyStrip(stripOf(0, 4, c.stride), sent.data(), room, kWidth, a);
+
+    std::vector<std::uint8_t> inPlace(kRows * kWidth + room, 0);
+    std::copy(sent.begin(), sent.end(), inPlace.begin() + kFilled * kWidth);
+    PageTarget b{inPlace.data(), kWidth, kRows, kFilled};
+    const StripCopy rb =
+        copyStrip(stripOf(0, 4, c.stride), inPlace.data() + kFilled * kWidth, room, kWidth, b);
+
+    EXPECT_EQ(ra.rowsCopied, rb.rowsCopied);
+    EXPECT_EQ(a.writeRow, b.writeRow);
+    EXPECT_TRUE(std::equal(apart.begin() + kFilled * kWidth, apart.begin() + a.writeRow * kWidth,
+                           inPlace.begin() + kFilled * kWidth));
+  }
+}
+
 TEST(StripCopy, NoPageOrNoBufferCopiesNothing) {
   std::vector<std::uint8_t> receive(8, 1);
   PageTarget none{nullptr, 4, 2, 0};

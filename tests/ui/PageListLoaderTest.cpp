@@ -1,5 +1,5 @@
-// The page-list loader on its own, with the real display conversion into a private thumbnail
-// file and an alert that behaves as the application's does (once per scan).
+// The page-list loader on its own, with an alert that behaves as the application's does (once
+// per scan).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +7,6 @@
 #include <new>
 
 #include "output/FakeOutputServices.h"
-#include "output/RasterEncoder.h"
 #include "platform/image/ImageSource.h"
 #include "support/TempDir.h"
 #include "ui/PageFiles.h"
@@ -34,15 +33,11 @@ class PageListLoaderTest : public ::testing::Test, public PageListLoaderServices
     }
   }
   void showMemoryNotEnoughMessage() override { ++memoryAlerts_; }
-  int convertToThumbnailFile(const fb::image::Image& page) override {
-    ++conversions_;
-    if (throwOnConversion_) throw std::bad_alloc();
-    if (failConversion_) return -1;
-    return saveAsJpegWithName_transfer(output_, page, kImageTypeJPEG, thumbnail_,
-                                       output_.paths().tempFolder);
+  std::uint64_t freeMemory() override {
+    ++pagesMeasured_;
+    if (throwOnFreeMemory_) throw std::bad_alloc();
+    return freeMemory_;
   }
-  const std::string& thumbnailFile() const override { return thumbnail_; }
-  std::uint64_t freeMemory() override { return freeMemory_; }
 
   PageListState state() {
     return PageListState{paths_,
@@ -79,9 +74,8 @@ class PageListLoaderTest : public ::testing::Test, public PageListLoaderServices
   std::string preview_;  // the preview-only page's path; empty: none
   int noDisplayAlerts_ = 0;
   int memoryAlerts_ = 0;
-  int conversions_ = 0;
-  bool failConversion_ = false;
-  bool throwOnConversion_ = false;
+  int pagesMeasured_ = 0;
+  bool throwOnFreeMemory_ = false;
   std::uint64_t freeMemory_ = 8ull << 30;
 };
 
@@ -106,9 +100,10 @@ TEST_F(PageListLoaderTest, ThreeFilesAppendedOneByOneGiveThreeRecords) {
     EXPECT_EQ(r.image()->bitmap->pixelsWide(), 174);
   }
   EXPECT_EQ(noDisplayAlerts_, 0);
-  // Each page passed through the conversion file once, which is gone afterwards.
-  EXPECT_EQ(conversions_, 3);
+  EXPECT_EQ(pagesMeasured_, 3);
+  // The records are made without a scratch file: the scratch folder stays empty.
   EXPECT_FALSE(fs::exists(thumbnail_));
+  EXPECT_TRUE(fs::is_empty(output_.paths().tempFolder));
 }
 
 TEST_F(PageListLoaderTest, AMultiPageFileIsOpenedOnceForItsEntries) {
@@ -197,29 +192,20 @@ TEST_F(PageListLoaderTest, AFileThatCannotBeShownEndsTheCallAndDropsItAndTheRest
   }
 }
 
-TEST_F(PageListLoaderTest, AFailedConversionIsAFailureAndAnExceptionSkipsTheRest) {
+TEST_F(PageListLoaderTest, AnExceptionShowsTheMemoryAlertAndSkipsTheRest) {
+  // The memory alert, the paths stay, and the loader never looks at them again.
   windowtest::writeJpeg(file("a.jpg"));
   windowtest::writeJpeg(file("b.jpg"));
   add(file("a.jpg"));
   add(file("b.jpg"));
-  failConversion_ = true;
-  load();
-  EXPECT_TRUE(records_.empty());
-  EXPECT_TRUE(paths_.empty());
-  EXPECT_EQ(next_, 0);
-  EXPECT_EQ(noDisplayAlerts_, 1);
-
-  // An exception: the memory alert, the paths stay, and the loader never looks at them again.
-  failConversion_ = false;
-  throwOnConversion_ = true;
-  add(file("a.jpg"));
-  add(file("b.jpg"));
+  throwOnFreeMemory_ = true;
   load();
   EXPECT_TRUE(records_.empty());
   EXPECT_EQ(paths_.size(), 2u);
   EXPECT_EQ(next_, 2);
   EXPECT_EQ(memoryAlerts_, 1);
-  throwOnConversion_ = false;
+  EXPECT_EQ(noDisplayAlerts_, 0);
+  throwOnFreeMemory_ = false;
   load();
   EXPECT_TRUE(records_.empty());
 }

@@ -4,6 +4,7 @@
 #include "platform/image/jpeg/JpegCodec.h"
 
 #include <algorithm>
+#include <limits>
 #include <new>
 
 #include "platform/image/CodecSupport.h"
@@ -32,7 +33,24 @@ struct Job {
   HeaderInfo header;
   Bitmap* page = nullptr;
   std::vector<std::uint8_t> cmykRow;
+  // The DCT scaling 1/scaleDenom (1, 2, 4 or 8) and the page's size after it.
+  unsigned scaleDenom = 1;
+  std::int64_t width = 0, height = 0;
 };
+
+// libjpeg's scaled size: the side divided by the denominator, rounded up.
+std::int64_t scaledSide(std::int64_t side, unsigned denom) {
+  return (side + denom - 1) / denom;
+}
+
+// The largest denominator that keeps the page at least minWidth × minHeight.
+unsigned scaleDenomFor(const HeaderInfo& h, std::int64_t minWidth, std::int64_t minHeight) {
+  unsigned denom = 1;
+  while (denom < 8 && scaledSide(h.width, denom * 2) >= minWidth &&
+         scaledSide(h.height, denom * 2) >= minHeight)
+    denom *= 2;
+  return denom;
+}
 
 void readHeaderFields(Job& job) {
   jpeg_decompress_struct& c = job.codec;
@@ -84,14 +102,16 @@ bool decodeRows(Job& job) {
   }
   const HeaderInfo& h = job.header;
   c.out_color_space = h.grey ? JCS_GRAYSCALE : h.cmyk ? JCS_CMYK : JCS_RGB;
+  c.scale_num = 1;
+  c.scale_denom = job.scaleDenom;
   jpeg_start_decompress(&c);
-  if (c.output_width != h.width || c.output_height != h.height) ERREXIT(&c, JERR_NOTIMPL);
+  if (c.output_width != job.width || c.output_height != job.height) ERREXIT(&c, JERR_NOTIMPL);
   Bitmap& page = *job.page;
   while (c.output_scanline < c.output_height) {
     JDIMENSION y = c.output_scanline;
     JSAMPROW row = h.cmyk ? job.cmykRow.data() : page.row(y);
     if (jpeg_read_scanlines(&c, &row, 1) != 1) ERREXIT(&c, JERR_INPUT_EMPTY);
-    if (h.cmyk) cmykToRgb(job.cmykRow.data(), page.row(y), h.width, h.adobe);
+    if (h.cmyk) cmykToRgb(job.cmykRow.data(), page.row(y), job.width, h.adobe);
     if (job.error.lostDataWarning) break;  // the rest would be invented
   }
   if (!job.error.lostDataWarning) jpeg_finish_decompress(&c);
@@ -104,20 +124,45 @@ class JpegSource final : public SinglePageSource {
   JpegSource(std::vector<std::uint8_t> bytes, ImageProperties props)
       : SinglePageSource(Format::JPEG, std::move(bytes), std::move(props)) {}
 
+  ReducedPage reducedPageAt(std::size_t index, std::int64_t minWidth, std::int64_t minHeight,
+                            std::string* error) const override {
+    if (index != 0) return ImageSource::reducedPageAt(index, minWidth, minHeight, error);
+    ReducedPage page;
+    try {
+      page.bitmap = decodeScaled(minWidth, minHeight, error);
+    } catch (const std::bad_alloc&) {
+      fail(error, "JPEG: not enough memory");
+      return {};
+    }
+    page.fullWidth = properties_.pixelWidth;
+    page.fullHeight = properties_.pixelHeight;
+    return page;
+  }
+
  protected:
   std::unique_ptr<Bitmap> decode(std::string* error) const override {
+    constexpr auto kFull = std::numeric_limits<std::int64_t>::max();
+    return decodeScaled(kFull, kFull, error);
+  }
+
+ private:
+  // The page at the smallest DCT scaling that keeps it at least minWidth × minHeight.
+  std::unique_ptr<Bitmap> decodeScaled(std::int64_t minWidth, std::int64_t minHeight,
+                                       std::string* error) const {
     Job job;
     job.bytes = &bytes_;
     if (!readHeader(job)) {
       fail(error, std::string("JPEG: ") + job.error.message);
       return nullptr;
     }
+    job.scaleDenom = scaleDenomFor(job.header, minWidth, minHeight);
+    job.width = scaledSide(job.header.width, job.scaleDenom);
+    job.height = scaledSide(job.header.height, job.scaleDenom);
     const int bits = job.header.grey ? 8 : 24;
     std::unique_ptr<Bitmap> page;
     try {
-      page = allocatePage(job.header.width, job.header.height, bits, "JPEG", error);
-      if (page && job.header.cmyk)
-        job.cmykRow.resize(static_cast<std::size_t>(job.header.width) * 4);
+      page = allocatePage(job.width, job.height, bits, "JPEG", error);
+      if (page && job.header.cmyk) job.cmykRow.resize(static_cast<std::size_t>(job.width) * 4);
     } catch (const std::bad_alloc&) {
       page.reset();
       fail(error, "JPEG: not enough memory");

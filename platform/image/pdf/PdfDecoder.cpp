@@ -16,6 +16,8 @@
 #include <mutex>
 
 #include "platform/image/CodecSupport.h"
+#include "platform/image/jpeg/JpegCodec.h"
+#include "platform/image/pdf/PageJpeg.h"
 
 namespace fb::image::pdf {
 
@@ -39,17 +41,52 @@ std::pair<std::int64_t, std::int64_t> pixelSize(const poppler::page& page) {
           static_cast<std::int64_t>(std::floor(h + 0.5))};
 }
 
+std::unique_ptr<Bitmap> greyToRgb(const Bitmap& grey) {
+  std::unique_ptr<Bitmap> rgb = Bitmap::createPacked(grey.pixelsWide(), grey.pixelsHigh(), 24);
+  if (!rgb) return nullptr;
+  for (std::int64_t y = 0; y < grey.pixelsHigh(); ++y) {
+    const std::uint8_t* from = grey.row(y);
+    std::uint8_t* to = rgb->row(y);
+    for (std::int64_t x = 0; x < grey.pixelsWide(); ++x)
+      to[3 * x] = to[3 * x + 1] = to[3 * x + 2] = from[x];
+  }
+  return rgb;
+}
+
 class PdfSource final : public SourceBase {
  public:
   PdfSource(std::vector<std::uint8_t> bytes, std::unique_ptr<poppler::document> doc,
             std::vector<ImageProperties> pages)
-      : SourceBase(Format::PDF, std::move(bytes)), doc_(std::move(doc)), pages_(std::move(pages)) {}
+      : SourceBase(Format::PDF, std::move(bytes)),
+        doc_(std::move(doc)),
+        pages_(std::move(pages)),
+        jpegs_(bytes_) {}
 
   std::size_t count() const override { return pages_.size(); }
 
   std::optional<ImageProperties> propertiesAt(std::size_t index) const override {
     if (index >= pages_.size()) return std::nullopt;
     return pages_[index];
+  }
+
+  // A page that is one JPEG image over the whole page: that JPEG at reduced scale (the image
+  // as poppler would draw it, before its downscale to the page's size at 72 dpi).
+  ReducedPage reducedPageAt(std::size_t index, std::int64_t minWidth, std::int64_t minHeight,
+                            std::string* error) const override {
+    std::optional<std::vector<std::uint8_t>> jpeg;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (index < pages_.size()) jpeg = jpegs_.at(index);
+    }
+    if (jpeg) {
+      if (std::unique_ptr<ImageSource> image = jpeg::open(std::move(*jpeg), nullptr)) {
+        ReducedPage page = image->reducedPageAt(0, minWidth, minHeight, nullptr);
+        // Rendered pages are RGB, a grey image's too.
+        if (page.bitmap && page.bitmap->bitsPerPixel() == 8) page.bitmap = greyToRgb(*page.bitmap);
+        if (page.bitmap) return page;
+      }
+    }
+    return ImageSource::reducedPageAt(index, minWidth, minHeight, error);
   }
 
   std::unique_ptr<Bitmap> bitmapAt(std::size_t index, std::string* error) const override {
@@ -96,6 +133,7 @@ class PdfSource final : public SourceBase {
 
   std::unique_ptr<poppler::document> doc_;
   std::vector<ImageProperties> pages_;
+  mutable PageJpegs jpegs_;
   mutable std::mutex mutex_;
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "BmpReader.h"
 #include "PluginHarness.h"
 #include "platform/twain/PascalString.h"
@@ -95,4 +97,25 @@ TEST(PluginSetup, ATransferAnnouncedFromTheDialogIsCompletedByFile) {
   EXPECT_EQ(pending.Count, 0);
   EXPECT_EQ(f.disable(), TWRC_SUCCESS);
   EXPECT_EQ(f.close(), TWRC_SUCCESS);
+}
+
+// A process without Qt Widgets (this one) opens, scans and shows Setup with the headless
+// dialog, and Qt is never mapped: the windows live in the bundle's module, loaded only by a
+// process that runs Qt Widgets.
+TEST(PluginSetup, AProcessWithoutWindowsNeverMapsQt) {
+  auto mapsQtWidgets = [] {
+    return fbtest::readFile("/proc/self/maps").find("libQt6Widgets") != std::string::npos;
+  };
+  ASSERT_FALSE(mapsQtWidgets());
+  LoadedFeeder f(Dictionary{{"PageCount", 1}, {"SetupLanguage", 2}});
+  ASSERT_EQ(f.open(), TWRC_SUCCESS);
+  ASSERT_EQ(f.enableUiOnly(), TWRC_SUCCESS);
+  f.disable();
+  ASSERT_EQ(f.enable(), TWRC_SUCCESS);
+  EXPECT_FALSE(f.receivePage().rows.empty());
+  EXPECT_FALSE(mapsQtWidgets());
+#ifdef FB_TEST_VIRTUAL_WINDOWS_MODULE
+  EXPECT_TRUE(std::filesystem::is_regular_file(f.bundle() +
+                                               "/Versions/A/PlugIns/ZelvoraVirtualFeederSetup.so"));
+#endif
 }
