@@ -410,6 +410,9 @@ void AppDelegate::assembleMemoryBatch() {
     std::int32_t merged = inOutputFolder(create(p.tmpImagePdf()), create, direct);
     const bool hadFile = direct || fb::fm::fileExists(p.tmpImagePdf());
     if (!direct && !assembled(merged, p.tmpImagePdf(), gBatchFilePath, true)) return endRun();
+    // The saved file is in place: a kill during the producer's rewrite or the page list's
+    // loading (which takes a while for a long batch) recovers nothing twice.
+    endBatchJournal(p.scratchFolder);
     if (hadFile) replacePDFProducer(services, gBatchFilePath, profile.scannerName);
   }
 
