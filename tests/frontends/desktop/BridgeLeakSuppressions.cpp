@@ -2,9 +2,31 @@
 // LeakSuppressions.cpp) and the buffers SANE's test backend loses when its reader thread is
 // cancelled.
 
+#include <dlfcn.h>
+#include <glob.h>
+#include <cstddef>
+
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libdbus-1.so\n"
          "leak:libfontconfig.so\n"
          "leak:libQt6DBus.so\n"
          "leak:libsane-test.so\n";
 }
+
+namespace {
+
+// SANE unloads its backends at sane_exit. A buffer the test backend lost would then be reported
+// from an unknown module, which no suppression can name; kept loaded, its frames keep the
+// backend's name.
+[[maybe_unused]] const bool kTestBackendKept = [] {
+  glob_t found{};
+  bool kept = false;
+  if (::glob("/usr/lib/*/sane/libsane-test.so.1", 0, nullptr, &found) == 0) {
+    for (std::size_t i = 0; i < found.gl_pathc && !kept; ++i)
+      kept = ::dlopen(found.gl_pathv[i], RTLD_LAZY | RTLD_NODELETE) != nullptr;
+  }
+  ::globfree(&found);
+  return kept;
+}();
+
+}  // namespace
