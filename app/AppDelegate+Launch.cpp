@@ -3,6 +3,7 @@
 // window is finished and shown.
 #include "app/AppDelegate.h"
 #include "log/Log.h"
+#include "log/LogScope.h"
 #include "product/EditionTable.h"
 #include "twain/SourceSelection.h"
 
@@ -33,8 +34,8 @@ void AppDelegate::handOverDSLanguageToChosenSource() {
   ReadWriteDSLanguageSetting(2, 0);
 }
 
-void AppDelegate::applicationDidFinishLaunching() {
-  fblog::entry("applicationDidFinishLaunching");
+// The remembered settings, the catalogue and the interface in its first language.
+void AppDelegate::readLaunchSettings() {
   ReadDefaultScannerName();
   SearchAllDS();
   ReadUISettingForLastLanguage();
@@ -43,84 +44,83 @@ void AppDelegate::applicationDidFinishLaunching() {
   // Told before anything else can end the start.
   for (const RecoveredBatch& batch : recoveredBatches_) showRecoveredBatchMessage(batch);
   recoveredBatches_.clear();
+}
 
-  const std::int32_t n = catalogue.SelectSourceCount;
-  fblog::intValue("SelectSourceCount", n);
-  gStartupAborted = 0;
+void AppDelegate::alertNoInstalledSource() {
+  fb::ui::Alert alert;
+  alert.key = "NOInstallDS";
+  alert.title = localizedText(languages.osLangBundle, "szWarning");
+  alert.message = localizedText(languages.osLangBundle, "NOInstallDS");
+  alert.button = localizedText(languages.osLangBundle, "Exit");
+  presenter().runAlert(alert);
+}
 
-  if (n == 0) {
-    fb::ui::Alert alert;
-    alert.key = "NOInstallDS";
-    alert.title = localizedText(languages.osLangBundle, "szWarning");
-    alert.message = localizedText(languages.osLangBundle, "NOInstallDS");
-    alert.button = localizedText(languages.osLangBundle, "Exit");
-    presenter().runAlert(alert);
+// The current source's identity, its remembered interface settings, and its language handed
+// over to ours.
+void AppDelegate::loadSourceSettings() {
+  getTwiainDSInfo();
+  ReadUISetting();
+  initialApplicationUserInterface();
+  ReadWriteDSLanguageSetting(1, 1);
+  ReadWriteDSLanguageSetting(2, 0);
+}
+
+// The only installed source is taken without asking; false when it cannot be opened.
+bool AppDelegate::takeOnlySource() {
+  catalogue.mSourceDSSelect = 0;
+  outlets._tableViewSelectSource->reloadData();
+  loadSourceSettings();
+  if (CheckIdentity(0) != 0) {
+    ReadWriteDSLanguageSetting(2, 1);
     abortStartup(*this);
-    fblog::exit("applicationDidFinishLaunching");
-    return;
+    return false;
   }
+  return true;
+}
 
-  if (n == 1) {
-    catalogue.mSourceDSSelect = 0;
-    outlets._tableViewSelectSource->reloadData();
-    getTwiainDSInfo();
-    ReadUISetting();
-    initialApplicationUserInterface();
-    ReadWriteDSLanguageSetting(1, 1);
-    ReadWriteDSLanguageSetting(2, 0);
-    if (CheckIdentity(0) != 0) {
-      ReadWriteDSLanguageSetting(2, 1);
-      abortStartup(*this);
-      fblog::exit("applicationDidFinishLaunching");
-      return;
-    }
-  } else {
-    outlets.twainSelectSourceWindow->setViewsNeedDisplay(true);
-    outlets._tableViewSelectSource->reloadData();
-    outlets.twainSelectSourceWindow->center();
+// The select-source window; false when the start ends there (cancelled, terminated, or the
+// chosen source cannot be opened).
+bool AppDelegate::chooseAmongSources() {
+  outlets.twainSelectSourceWindow->setViewsNeedDisplay(true);
+  outlets._tableViewSelectSource->reloadData();
+  outlets.twainSelectSourceWindow->center();
 
-    // A remembered model that is not listed preselects row 0 (see preselectedRow).
-    catalogue.mSourceDSDefault = preselectedRow(catalogue.dsArray, profile.scannerName);
-    fblog::intValue("mSourceDSDefault", catalogue.mSourceDSDefault);
-    outlets._tableViewSelectSource->selectRow(catalogue.mSourceDSDefault);
-    outlets._tableViewSelectSource->setGridColor(fb::ui::Color::systemBlue());
-    outlets._tableViewSelectSource->setFocusedColumn(2);
+  // A remembered model that is not listed preselects row 0 (see preselectedRow).
+  catalogue.mSourceDSDefault = preselectedRow(catalogue.dsArray, profile.scannerName);
+  fblog::intValue("mSourceDSDefault", catalogue.mSourceDSDefault);
+  outlets._tableViewSelectSource->selectRow(catalogue.mSourceDSDefault);
+  outlets._tableViewSelectSource->setGridColor(fb::ui::Color::systemBlue());
+  outlets._tableViewSelectSource->setFocusedColumn(2);
 
-    getTwiainDSInfo();
-    ReadUISetting();
-    initialApplicationUserInterface();
-    ReadWriteDSLanguageSetting(1, 1);
-    ReadWriteDSLanguageSetting(2, 0);
-    languages.rememberedDSIndex = catalogue.currentDSIndex;
+  loadSourceSettings();
+  languages.rememberedDSIndex = catalogue.currentDSIndex;
 
-    int response = presenter().runModalForWindow(*outlets.twainSelectSourceWindow);
-    outlets.twainSelectSourceWindow->close();
-    fblog::intValue("runModalForWindow", response);
-    if (isTerminated()) {
-      fblog::exit("applicationDidFinishLaunching");
-      return;
-    }
-    if (response != fb::kModalResponseStop) {
-      // Cancel: nothing was chosen or changed, so every stored value survives; the data
-      // source still gets its own language back.
-      keepStoredProfile_ = true;
-      terminate();
-      fblog::exit("applicationDidFinishLaunching");
-      return;
-    }
-    TW_INT16 rc = (catalogue.mSourceDSSelect >= 0 && catalogue.mSourceDSSelect < kChooserRowLimit)
-                      ? CheckIdentity(catalogue.mSourceDSSelect)
-                      : CheckDefaultIdentity();
-    if (rc != 0) {
-      ReadWriteDSLanguageSetting(2, 1);
-      abortStartup(*this);
-      fblog::exit("applicationDidFinishLaunching");
-      return;
-    }
-    getTwiainDSInfo();
-    ReadUISetting();
+  int response = presenter().runModalForWindow(*outlets.twainSelectSourceWindow);
+  outlets.twainSelectSourceWindow->close();
+  fblog::intValue("runModalForWindow", response);
+  if (isTerminated()) return false;
+  if (response != fb::kModalResponseStop) {
+    // Cancel: nothing was chosen or changed, so every stored value survives; the data
+    // source still gets its own language back.
+    keepStoredProfile_ = true;
+    terminate();
+    return false;
   }
+  TW_INT16 rc = (catalogue.mSourceDSSelect >= 0 && catalogue.mSourceDSSelect < kChooserRowLimit)
+                    ? CheckIdentity(catalogue.mSourceDSSelect)
+                    : CheckDefaultIdentity();
+  if (rc != 0) {
+    ReadWriteDSLanguageSetting(2, 1);
+    abortStartup(*this);
+    return false;
+  }
+  getTwiainDSInfo();
+  ReadUISetting();
+  return true;
+}
 
+// The main window finished for the chosen source and shown.
+void AppDelegate::showMainWindow(std::int32_t sourceCount) {
   outlets.feederBenchWindow->center();
   outlets.feederBenchToolbar_FileFormatsCombox->selectItemAtIndex(0);
 
@@ -148,12 +148,28 @@ void AppDelegate::applicationDidFinishLaunching() {
   outlets.currentSaveFolder->setVisible(true);
 
   initialApplicationUserInterface();
-  if (n != 1) handOverDSLanguageToChosenSource();
+  if (sourceCount != 1) handOverDSLanguageToChosenSource();
 
   outlets.showImageScrollView->setHasVerticalScroller(false);
   outlets.showImageScrollView->setHasHorizontalScroller(false);
   outlets.feederBenchWindow->setTitle(std::string(currentEdition().windowTitle));
   if (!currentEdition().keepsPngFormat)
     outlets.feederBenchToolbar_FileFormatsCombox->removeItemAtIndex(7);
-  fblog::exit("applicationDidFinishLaunching");
+}
+
+void AppDelegate::applicationDidFinishLaunching() {
+  const fblog::Scope logged("applicationDidFinishLaunching");
+  readLaunchSettings();
+
+  const std::int32_t n = catalogue.SelectSourceCount;
+  fblog::intValue("SelectSourceCount", n);
+  gStartupAborted = 0;
+
+  if (n == 0) {
+    alertNoInstalledSource();
+    abortStartup(*this);
+    return;
+  }
+  const bool sourceReady = n == 1 ? takeOnlySource() : chooseAmongSources();
+  if (sourceReady) showMainWindow(n);
 }

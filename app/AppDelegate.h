@@ -54,7 +54,8 @@ class InterfaceResource;
 class ScratchLease;
 class SourceChooserTables;
 class ZvOutputLog;
-struct MemoryBatch;  // the state of a running memory-transfer batch (twain/)
+class AppOutputServices;  // the writers' services for this object (output/)
+struct MemoryBatch;       // the state of a running memory-transfer batch (twain/)
 
 namespace ocr {
 class RecognitionQueue;
@@ -321,6 +322,29 @@ class AppDelegate : public fb::ui::WindowDelegate {
   void assembleMemoryBatch();
   void endMemoryBatch();
   void postBatchStep(void (AppDelegate::*step)(), std::chrono::milliseconds delay = {});
+  // Did-finish-launching's steps (app/AppDelegate+Launch.cpp).
+  void readLaunchSettings();
+  void alertNoInstalledSource();
+  void loadSourceSettings();
+  bool takeOnlySource();
+  bool chooseAmongSources();
+  void showMainWindow(std::int32_t sourceCount);
+  // The save dispatcher's steps (output/AppDelegate+SaveDispatcher.cpp).
+  void showPreviewPage(AppOutputServices& services, std::uint8_t* bmpData, fb::image::Bitmap& page,
+                       std::uint32_t xDpi, std::uint32_t yDpi);
+  std::string nextSavedPagePath(std::int32_t format);
+  std::int32_t writeSavedPage(AppOutputServices& services, std::int32_t format, std::string& path,
+                              fb::image::Bitmap& page, fb::image::Image& orgImage,
+                              std::uint8_t* bmpData, double xRes, std::uint32_t xDpi,
+                              std::uint32_t yDpi);
+  std::int32_t writeOnePagePdf(AppOutputServices& services, std::string& path,
+                               fb::image::Bitmap& page, fb::image::Image& orgImage, double xRes,
+                               std::uint32_t xDpi, std::uint32_t yDpi);
+  std::int32_t writeBatchPage(AppOutputServices& services, std::int32_t format,
+                              const std::string& path, fb::image::Bitmap& page,
+                              fb::image::Image& orgImage, double xRes, std::uint32_t xDpi,
+                              std::uint32_t yDpi);
+  void followClaimedName(AppOutputServices& services, std::string& path);
   fb::ui::Window* window_ = nullptr;
   bool terminated_ = false;
   // Set when the select-source window was cancelled: the main window never showed, so the

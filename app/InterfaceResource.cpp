@@ -260,11 +260,19 @@ void InterfaceResource::applyMenuTexts(AppDelegate& app, const LanguageFolderRef
 }
 
 void InterfaceResource::buildMenus(AppDelegate& app) {
-  using Sender = AppDelegate::Sender;
-  const EditionInfo& edition = currentEdition();
   mainMenu_ = std::make_shared<fb::ui::Menu>("MainMenu");
   mainMenu_->setName("mainMenu");
+  addApplicationMenu(app);
+  addFileMenu(app);
+  addViewMenu(app);
+  addWindowMenu(app);
+  addOptionsMenu(app);
+  nameAndHoldMenuItems(app);
+}
 
+void InterfaceResource::addApplicationMenu(AppDelegate& app) {
+  using Sender = AppDelegate::Sender;
+  const EditionInfo& edition = currentEdition();
   // The application menu. Titles are the keys until the interface language is applied.
   auto appMenu = std::make_shared<fb::ui::Menu>(std::string(edition.windowTitle));
   appMenu->setName("applicationMenu");
@@ -283,7 +291,10 @@ void InterfaceResource::buildMenus(AppDelegate& app) {
   app.outlets.systemQuitZFB = &appMenu->addItemWithTitle(
       edition.quitKey, [&app](Sender) { app.terminate(); }, "q");
   mainMenu_->addItemWithTitle(std::string(edition.windowTitle), nullptr).setSubmenu(appMenu);
+}
 
+void InterfaceResource::addFileMenu(AppDelegate& app) {
+  using Sender = AppDelegate::Sender;
   // File: Save, separator, Setup, Scan, separator, Quit.
   auto fileMenu = std::make_shared<fb::ui::Menu>("File");
   fileMenu->setName("fileMenuSave");
@@ -306,7 +317,10 @@ void InterfaceResource::buildMenus(AppDelegate& app) {
       &fileMenu->addItemWithTitle("Quit", [&app](Sender s) { app.menuFileQuit(s); });
   app.outlets.fileMenuItem = &mainMenu_->addItemWithTitle("File", nullptr);
   app.outlets.fileMenuItem->setSubmenu(fileMenu);
+}
 
+void InterfaceResource::addViewMenu(AppDelegate& app) {
+  using Sender = AppDelegate::Sender;
   // View: the toolbar's Fit Page and Actual Size.
   auto viewMenu = std::make_shared<fb::ui::Menu>("View");
   viewMenu->setName("viewMenu");
@@ -327,7 +341,10 @@ void InterfaceResource::buildMenus(AppDelegate& app) {
   viewSaveToggle_->setHidden(true);
   followEnabled(app.outlets.feederBenchToolbar_FileFormat, viewSaveToggle_);
   mainMenu_->addItemWithTitle("View", nullptr).setSubmenu(viewMenu);
+}
 
+void InterfaceResource::addWindowMenu(AppDelegate& app) {
+  using Sender = AppDelegate::Sender;
   // Window: Minimize.
   auto windowMenu = std::make_shared<fb::ui::Menu>("Window");
   windowMenu->setName("fileNumeWindow");
@@ -339,13 +356,17 @@ void InterfaceResource::buildMenus(AppDelegate& app) {
       },
       "m");
   mainMenu_->addItemWithTitle("Window", nullptr).setSubmenu(windowMenu);
+}
 
+void InterfaceResource::addOptionsMenu(AppDelegate& app) {
   // Options: filled with the language and other-options items when the texts are applied.
   auto options = std::make_shared<fb::ui::Menu>("Options");
   options->setName("fileMenuLanguage");
   app.outlets.fileMenuLanguage = options.get();
   mainMenu_->addItemWithTitle("Options", nullptr).setSubmenu(options);
+}
 
+void InterfaceResource::nameAndHoldMenuItems(AppDelegate& app) {
   // Each item under its outlet's name (the desktop gives the commands their keys by it).
   const std::pair<fb::ui::MenuItem*, const char*> names[] = {
       {app.outlets.systemAbout, "systemAbout"},

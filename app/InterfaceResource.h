@@ -105,6 +105,13 @@ class InterfaceResource {
   void buildMainWindow(AppDelegate& app, const LanguageFolderRef& texts);
   void buildToolbar(AppDelegate& app, const LanguageFolderRef& texts);
   void buildMenus(AppDelegate& app);
+  // buildMenus' steps, one per top-level menu, then the items' names and ownership.
+  void addApplicationMenu(AppDelegate& app);
+  void addFileMenu(AppDelegate& app);
+  void addViewMenu(AppDelegate& app);
+  void addWindowMenu(AppDelegate& app);
+  void addOptionsMenu(AppDelegate& app);
+  void nameAndHoldMenuItems(AppDelegate& app);
   void buildSelectSourceWindow(AppDelegate& app, const LanguageFolderRef& texts);
   void applyMenuTexts(AppDelegate& app, const LanguageFolderRef& texts);
 

@@ -63,6 +63,33 @@ std::string producerText(std::string text) {
   return text;
 }
 
+void setProducer(QPDF& pdf, const std::string& producer) {
+  std::map<std::string, QPDFObjectHandle> infoKeys{
+      {"/Producer", pdf.makeIndirectObject(QPDFObjectHandle::newString(producer))}};
+  pdf.getTrailer().replaceKey("/Info",
+                              pdf.makeIndirectObject(QPDFObjectHandle::newDictionary(infoKeys)));
+}
+
+// The whole file in memory, its ID made from its content so that the same pages give the same
+// bytes.
+Bytes writeToMemory(QPDF& pdf) {
+  QPDFWriter writer(pdf);
+  writer.setOutputMemory();
+  writer.setQDFMode(false);
+  writer.setObjectStreamMode(qpdf_o_disable);
+  writer.setContentNormalization(false);
+  writer.setNewlineBeforeEndstream(false);
+  // JPEG streams keep their DCT data; only unfiltered streams (raw pages, page contents)
+  // are compressed.
+  writer.setDecodeLevel(qpdf_dl_none);
+  writer.setCompressStreams(true);
+  writer.setDeterministicID(true);
+  writer.write();
+  std::shared_ptr<Buffer> out = writer.getBufferSharedPointer();
+  const unsigned char* begin = out->getBuffer();
+  return Bytes(begin, begin + out->getSize());
+}
+
 }  // namespace
 
 PdfDocument::PdfDocument(std::string producer) : producer_(producerText(std::move(producer))) {}
@@ -201,26 +228,8 @@ std::optional<Bytes> PdfDocument::write(std::string* error) const {
       pageTree.addPage(pdf.makeIndirectObject(QPDFObjectHandle::newDictionary(pageKeys)), false);
     }
 
-    std::map<std::string, QPDFObjectHandle> infoKeys{
-        {"/Producer", pdf.makeIndirectObject(QPDFObjectHandle::newString(producer_))}};
-    pdf.getTrailer().replaceKey("/Info",
-                                pdf.makeIndirectObject(QPDFObjectHandle::newDictionary(infoKeys)));
-
-    QPDFWriter writer(pdf);
-    writer.setOutputMemory();
-    writer.setQDFMode(false);
-    writer.setObjectStreamMode(qpdf_o_disable);
-    writer.setContentNormalization(false);
-    writer.setNewlineBeforeEndstream(false);
-    // JPEG streams keep their DCT data; only unfiltered streams (raw pages, page contents)
-    // are compressed.
-    writer.setDecodeLevel(qpdf_dl_none);
-    writer.setCompressStreams(true);
-    writer.setDeterministicID(true);
-    writer.write();
-    std::shared_ptr<Buffer> out = writer.getBufferSharedPointer();
-    const unsigned char* begin = out->getBuffer();
-    return Bytes(begin, begin + out->getSize());
+    setProducer(pdf, producer_);
+    return writeToMemory(pdf);
   } catch (const std::exception& e) {
     setError(error, e.what());
     return std::nullopt;

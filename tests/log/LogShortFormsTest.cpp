@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "log/Log.h"
+#include "log/LogScope.h"
 #include "log/ZvOutputLog.h"
 #include "support/TempDir.h"
 
@@ -80,6 +82,40 @@ TEST(LogShortForms, DestroyedLogDetachesItself) {
   EXPECT_EQ(fblog::detail::gActiveOutputLog, nullptr);
   fblog::entry("after");  // must not touch freed memory
   EXPECT_FALSE(std::filesystem::exists(f.logFile));
+}
+
+// An operation with an early return, as the program's long operations have.
+int scopedOperation(bool leaveEarly) {
+  const fblog::Scope logged("operation");
+  fblog::event("operation", "first");
+  if (leaveEarly) return 1;
+  fblog::event("operation", "second");
+  return 2;
+}
+
+TEST(LogScope, ExitLineFollowsEveryWayOut) {
+  GlobalLogFixture f;
+  auto log = f.install("DebugLevel 1");
+  EXPECT_EQ(scopedOperation(true), 1);
+  EXPECT_EQ(scopedOperation(false), 2);
+  EXPECT_EQ(
+      fbtest::readFile(f.logFile),
+      records({"In  1: operation", "first 1: operation", "Out 1: operation", "In  1: operation",
+               "first 1: operation", "second 1: operation", "Out 1: operation"}));
+}
+
+TEST(LogScope, OperationLeftByAnExceptionLogsNoExit) {
+  GlobalLogFixture f;
+  auto log = f.install("DebugLevel 1");
+  try {
+    const fblog::Scope logged("throws");
+    throw std::runtime_error("failed");
+  } catch (const std::runtime_error&) {
+    // A scope made while this exception is being handled still logs its exit.
+    const fblog::Scope handler("handler");
+  }
+  EXPECT_EQ(fbtest::readFile(f.logFile),
+            records({"In  1: throws", "In  1: handler", "Out 1: handler"}));
 }
 
 }  // namespace

@@ -52,7 +52,23 @@ SetupDialog::SetupDialog(std::string resourcesFolder, const SetupForm& form, QWi
 void SetupDialog::build() {
   auto* form = new QFormLayout;
   form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+  addPageRows(form);
+  addImageSourceRows(form);
+  addLanguageRow(form);
+  QDialogButtonBox* buttons = makeButtons();
 
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(form);
+  layout->addSpacing(8);
+  layout->addWidget(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  connectControls();
+  updatePixelSize();
+}
+
+// Resolution, pixel type, paper, the page's pixel size and the page count.
+void SetupDialog::addPageRows(QFormLayout* form) {
   resolution_ = new QComboBox;
   resolution_->setObjectName("resolution");
   resolution_->setEditable(true);
@@ -100,7 +116,10 @@ void SetupDialog::build() {
       static_cast<int>(std::clamp<std::int64_t>(initial_.pageCount, 0, kMaxPageCount)));
   pageCountLabel_ = new QLabel;
   form->addRow(pageCountLabel_, pageCount_);
+}
 
+// Generated pages, or the pictures of a folder.
+void SetupDialog::addImageSourceRows(QFormLayout* form) {
   generated_ = new QRadioButton;
   generated_->setObjectName("generated");
   useFolder_ = new QRadioButton;
@@ -117,7 +136,9 @@ void SetupDialog::build() {
   folderRow->addWidget(browse_);
   form->addRow(generated_);
   form->addRow(folderRow);
+}
 
+void SetupDialog::addLanguageRow(QFormLayout* form) {
   languageBox_ = new QComboBox;
   languageBox_->setObjectName("language");
   for (const l10n::LanguageRow& row : l10n::languageCatalogue())
@@ -129,7 +150,9 @@ void SetupDialog::build() {
     languageBox_->setCurrentIndex(0);
   languageLabel_ = new QLabel;
   form->addRow(languageLabel_, languageBox_);
+}
 
+QDialogButtonBox* SetupDialog::makeButtons() {
   scan_ = new QPushButton;
   scan_->setObjectName("scan");
   cancel_ = new QPushButton;
@@ -141,13 +164,10 @@ void SetupDialog::build() {
   buttons->addButton(scan_, QDialogButtonBox::ActionRole);
   buttons->addButton(cancel_, QDialogButtonBox::RejectRole);
   buttons->addButton(ok_, QDialogButtonBox::AcceptRole);
+  return buttons;
+}
 
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(form);
-  layout->addSpacing(8);
-  layout->addWidget(buttons);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
-
+void SetupDialog::connectControls() {
   connect(ok_, &QPushButton::clicked, this, [this] { choose(Choice::Ok); });
   connect(cancel_, &QPushButton::clicked, this, [this] { choose(Choice::Cancel); });
   connect(scan_, &QPushButton::clicked, this, [this] { choose(Choice::Scan); });
@@ -164,7 +184,6 @@ void SetupDialog::build() {
   });
   folder_->setEnabled(useFolder_->isChecked());
   browse_->setEnabled(useFolder_->isChecked());
-  updatePixelSize();
 }
 
 SetupForm SetupDialog::form() const {

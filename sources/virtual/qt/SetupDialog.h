@@ -15,6 +15,8 @@
 #include "sources/virtual/qt/SetupForm.h"
 
 class QComboBox;
+class QDialogButtonBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -44,6 +46,12 @@ class SetupDialog final : public QDialog {
 
  private:
   void build();
+  // build()'s steps, in the order the rows appear.
+  void addPageRows(QFormLayout* form);
+  void addImageSourceRows(QFormLayout* form);
+  void addLanguageRow(QFormLayout* form);
+  QDialogButtonBox* makeButtons();
+  void connectControls();
   void choose(Choice choice);
   void updatePixelSize();
   void chooseFolder();
