@@ -19,7 +19,6 @@
 set -euo pipefail
 
 SRC=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-BUILD=${BUILD_DIR:-$SRC/build-bench}
 PAGES=${PAGES:-20}
 MEMORY_PAGES=${MEMORY_PAGES:-60}
 RUNS=${RUNS:-3}
@@ -28,42 +27,11 @@ for tool in tiffcp scanimage img2pdf /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
 done
 
-cmake -S "$SRC" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFEEDERBENCH_BENCH=ON \
-  -DFEEDERBENCH_TESTS=OFF -DFEEDERBENCH_DESKTOP=OFF -DFEEDERBENCH_SANITIZE=OFF >/dev/null
-cmake --build "$BUILD" --target feederbench-cli fb_virtual_feeder >/dev/null
+# shellcheck source=bench/setup.sh
+. "$SRC/bench/setup.sh"
+mkdir -p "$ROOT/tool"
 
-CLI="$BUILD/FeederBench.app/Contents/MACOS/feederbench-cli"
-FEEDER="$BUILD/TWAIN Data Sources/Zelvora Virtual Feeder.ds"
-
-ROOT=$(mktemp -d)
-trap 'rm -rf "$ROOT"' EXIT
-BUNDLE="$ROOT/FeederBench.app"
-SOURCES="$ROOT/Library/Image Capture/TWAIN Data Sources"
-mkdir -p "$BUNDLE/Contents/MACOS" "$SOURCES" "$ROOT/run" "$ROOT/tool"
-chmod 700 "$ROOT/run"
-ln -s "$BUILD/FeederBench.app/Contents/Resources" "$BUNDLE/Contents/Resources"
-ln -s "$BUILD/FeederBench.app/Contents/Info.plist" "$BUNDLE/Contents/Info.plist"
-cp -R "$FEEDER" "$SOURCES/"
-
-feeder_pages() {
-  cat >"$SOURCES/Zelvora Virtual Feeder.ds/Versions/A/zvscan.plist" <<EOF
-<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
-<plist version="1.0">
-<dict>
-	<key>Default</key>
-	<dict>
-		<key>Language</key><integer>0</integer>
-		<key>PageCount</key><integer>$1</integer>
-		<key>PixelType</key><integer>2</integer>
-		<key>XResolution</key><real>300</real>
-		<key>YResolution</key><real>300</real>
-		<key>RowsPerStrip</key><integer>256</integer>
-	</dict>
-</dict>
-</plist>
-EOF
-}
+feeder_pages() { feeder_settings "		<key>PageCount</key><integer>$1</integer>"; }
 
 # One run of a command: "<milliseconds> <peak resident KB>".
 measure() {
