@@ -44,6 +44,128 @@ bool moveFailedForSpace(const std::string& error) {
   return error == std::strerror(ENOSPC) || error == std::strerror(EDQUOT);
 }
 
+// Puts a multi-page batch's assembled file in place, with the alert of each failure.
+class BatchFilePlacement {
+ public:
+  BatchFilePlacement(AppDelegate& app, AppOutputServices& services, std::int32_t format)
+      : app_(app), services_(services), format_(format) {}
+
+  AppOutputServices& services() { return services_; }
+
+  // A failed merge ends the batch (with the disk-space alert for a full disk, else the no-save
+  // alert unless an exception gave the low-memory one); a failed move shows the disk-space
+  // alert only when space ran out, else the no-save alert, and its scratch result is removed.
+  // The batch's file claims its name in the output folder; the scaled copy stays in the
+  // private scratch folder.
+  bool assembled(std::int32_t result, const std::string& from, const std::string& to,
+                 bool savedFile) {
+    if (result < 0) {
+      if (result == -2) {
+        app_.showNoEnoughDiskSpaceMessage();
+      } else if (!services_.memoryAlertShown()) {
+        app_.showNoImageSaveMessage();
+      }
+      fb::fm::removeItem(from);
+      dropBatchEntries();
+      return false;
+    }
+    if (!fb::fm::fileExists(from)) return true;
+    bool forSpace = false;
+    if (!savedFile) {
+      std::string error;
+      if (fb::fm::moveItem(from, to, &error)) return true;
+      forSpace = moveFailedForSpace(error);
+    } else {
+      const fb::Status moved = moveOutputFile(services_, from, to);
+      if (moved) {
+        app_.followSavedBatchFile(services_.savedPathFor(to));
+        return true;
+      }
+      forSpace = writerResult(moved) == -2;
+    }
+    if (forSpace) {
+      app_.showNoEnoughDiskSpaceMessage();
+    } else {
+      app_.showNoImageSaveMessage();
+    }
+    fb::fm::removeItem(from);
+    dropBatchEntries();
+    return false;
+  }
+
+  // A scratch file system too small for the assembled file: the file is assembled once more,
+  // straight into the output folder (through a temporary there), so the batch is not lost.
+  // `written` tells whether that worked (the file is then in place already).
+  template <class Assemble>
+  std::int32_t inOutputFolder(std::int32_t merged, const Assemble& assemble, bool& written) {
+    written = false;
+    if (merged != -2 || gBatchFilePath.empty()) return merged;
+    fb::consolef("completeMemoryXfer: no room to assemble in %s; assembling in %s",
+                 app_.paths().scratchFolder.c_str(),
+                 app_.output.createFolerprofileFolderName.c_str());
+    std::int32_t again = assemble(gBatchFilePath);
+    if (again >= 0) {
+      written = true;
+      app_.followSavedBatchFile(services_.savedPathFor(gBatchFilePath));
+    }
+    return again;
+  }
+
+ private:
+  // The page list names the multi-page file of this batch; when the file does not come about,
+  // those entries go, so that no row names a file that does not exist.
+  void dropBatchEntries() {
+    const std::string listed = format_ == FILEFORMAT_MTIF ? gBatchScaledFilePath : gBatchFilePath;
+    if (listed.empty() || fb::fm::fileExists(listed)) return;
+    std::vector<std::string>& entries = app_.pageList.imageFilePath;
+    entries.erase(std::remove(entries.begin(), entries.end(), listed), entries.end());
+  }
+
+  AppDelegate& app_;
+  AppOutputServices& services_;
+  std::int32_t format_;
+};
+
+// The multi-page TIFF and its page list's scaled copy; false when the batch ends here.
+bool placeMultiPageTiff(AppDelegate& app, BatchFilePlacement& placement) {
+  const Paths& p = app.paths();
+  AppOutputServices& services = placement.services();
+  // The saved file states the scan's own resolution; only the page list's scaled copy is set
+  // to 300 dpi.
+  const std::string folder = p.multiImageFolder() + "/";
+  auto merge = [&](const std::string& out) {
+    return currentEdition().mergesTiffEx ? mergeTiffImageExTo(services, folder, out)
+                                         : mergeTiffImageAtOwnResolutionTo(services, folder, out);
+  };
+  bool direct = false;
+  std::int32_t merged = placement.inOutputFolder(merge(p.tmpImageTif()), merge, direct);
+  if (!direct && !placement.assembled(merged, p.tmpImageTif(), gBatchFilePath, true)) return false;
+  // The saved file is in place: a kill during the page list's copy recovers nothing twice.
+  endBatchJournal(p.scratchFolder);
+  fb::fm::removeItem(p.tmpImageTif());
+  merged = mergeTiffImage(services, p.multiImageScaleFolder() + "/");
+  return placement.assembled(merged, p.tmpImageTif(), gBatchScaledFilePath, false);
+}
+
+// The multi-page PDF, its producer written; false when the batch ends here.
+bool placeMultiPagePdf(AppDelegate& app, BatchFilePlacement& placement) {
+  const Paths& p = app.paths();
+  AppOutputServices& services = placement.services();
+  const std::string folder = p.multiImageFolder() + "/";
+  auto create = [&](const std::string& out) {
+    return CreateMPDFTo(services, folder, app.output.batchTextLayers, out);
+  };
+  bool direct = false;
+  std::int32_t merged = placement.inOutputFolder(create(p.tmpImagePdf()), create, direct);
+  const bool hadFile = direct || fb::fm::fileExists(p.tmpImagePdf());
+  if (!direct && !placement.assembled(merged, p.tmpImagePdf(), gBatchFilePath, true)) return false;
+  // The saved file is in place: a kill during the producer's rewrite or the page list's
+  // loading (which takes a while for a long batch) recovers nothing twice.
+  endBatchJournal(p.scratchFolder);
+  if (hadFile) replacePDFProducer(services, gBatchFilePath, app.profile.scannerName);
+  return true;
+}
+
 }  // namespace
 
 // The batch's file went to another name than the one its first page chose (another instance
@@ -321,100 +443,11 @@ void AppDelegate::assembleMemoryBatch() {
   if (stop != BatchStop::None && pagesSaved == 0) return endRun();
 
   AppOutputServices services(*this);
-  // The page list names the multi-page file of this batch; when the file does not come about,
-  // those entries go, so that no row names a file that does not exist.
-  auto dropBatchEntries = [this, format] {
-    const std::string listed = format == FILEFORMAT_MTIF ? gBatchScaledFilePath : gBatchFilePath;
-    if (listed.empty() || fb::fm::fileExists(listed)) return;
-    pageList.imageFilePath.erase(
-        std::remove(pageList.imageFilePath.begin(), pageList.imageFilePath.end(), listed),
-        pageList.imageFilePath.end());
-  };
-  // A failed merge ends the batch (with the disk-space alert for a full disk, else the no-save
-  // alert unless an exception gave the low-memory one); a failed move shows the disk-space alert
-  // only when space ran out, else the no-save alert, and its scratch result is removed.
-  // The batch's file claims its name in the output folder; the scaled copy stays in the
-  // private scratch folder.
-  auto assembled = [&](std::int32_t result, const std::string& from, const std::string& to,
-                       bool savedFile) {
-    if (result < 0) {
-      if (result == -2) {
-        showNoEnoughDiskSpaceMessage();
-      } else if (!services.memoryAlertShown()) {
-        showNoImageSaveMessage();
-      }
-      fb::fm::removeItem(from);
-      dropBatchEntries();
-      return false;
-    }
-    if (!fb::fm::fileExists(from)) return true;
-    bool forSpace = false;
-    if (!savedFile) {
-      std::string error;
-      if (fb::fm::moveItem(from, to, &error)) return true;
-      forSpace = moveFailedForSpace(error);
-    } else {
-      const fb::Status moved = moveOutputFile(services, from, to);
-      if (moved) {
-        followSavedBatchFile(services.savedPathFor(to));
-        return true;
-      }
-      forSpace = writerResult(moved) == -2;
-    }
-    if (forSpace) {
-      showNoEnoughDiskSpaceMessage();
-    } else {
-      showNoImageSaveMessage();
-    }
-    fb::fm::removeItem(from);
-    dropBatchEntries();
-    return false;
-  };
-  // A scratch file system too small for the assembled file: the file is assembled once more,
-  // straight into the output folder (through a temporary there), so the batch is not lost.
-  // `written` tells whether that worked (the file is then in place already).
-  auto inOutputFolder = [&](std::int32_t merged, const auto& assemble, bool& written) {
-    written = false;
-    if (merged != -2 || gBatchFilePath.empty()) return merged;
-    fb::consolef("completeMemoryXfer: no room to assemble in %s; assembling in %s",
-                 p.scratchFolder.c_str(), output.createFolerprofileFolderName.c_str());
-    std::int32_t again = assemble(gBatchFilePath);
-    if (again >= 0) {
-      written = true;
-      followSavedBatchFile(services.savedPathFor(gBatchFilePath));
-    }
-    return again;
-  };
-  if (format == FILEFORMAT_MTIF && pagesSaved > 0) {
-    // The saved file states the scan's own resolution; only the page list's scaled copy is
-    // set to 300 dpi.
-    const std::string folder = p.multiImageFolder() + "/";
-    auto merge = [&](const std::string& out) {
-      return currentEdition().mergesTiffEx ? mergeTiffImageExTo(services, folder, out)
-                                           : mergeTiffImageAtOwnResolutionTo(services, folder, out);
-    };
-    bool direct = false;
-    std::int32_t merged = inOutputFolder(merge(p.tmpImageTif()), merge, direct);
-    if (!direct && !assembled(merged, p.tmpImageTif(), gBatchFilePath, true)) return endRun();
-    // The saved file is in place: a kill during the page list's copy recovers nothing twice.
-    endBatchJournal(p.scratchFolder);
-    fb::fm::removeItem(p.tmpImageTif());
-    merged = mergeTiffImage(services, p.multiImageScaleFolder() + "/");
-    if (!assembled(merged, p.tmpImageTif(), gBatchScaledFilePath, false)) return endRun();
-  } else if (format == FILEFORMAT_MPDF && pagesSaved > 0) {
-    const std::string folder = p.multiImageFolder() + "/";
-    auto create = [&](const std::string& out) {
-      return CreateMPDFTo(services, folder, output.batchTextLayers, out);
-    };
-    bool direct = false;
-    std::int32_t merged = inOutputFolder(create(p.tmpImagePdf()), create, direct);
-    const bool hadFile = direct || fb::fm::fileExists(p.tmpImagePdf());
-    if (!direct && !assembled(merged, p.tmpImagePdf(), gBatchFilePath, true)) return endRun();
-    // The saved file is in place: a kill during the producer's rewrite or the page list's
-    // loading (which takes a while for a long batch) recovers nothing twice.
-    endBatchJournal(p.scratchFolder);
-    if (hadFile) replacePDFProducer(services, gBatchFilePath, profile.scannerName);
-  }
+  BatchFilePlacement placement(*this, services, format);
+  if (pagesSaved > 0 && format == FILEFORMAT_MTIF && !placeMultiPageTiff(*this, placement))
+    return endRun();
+  if (pagesSaved > 0 && format == FILEFORMAT_MPDF && !placeMultiPagePdf(*this, placement))
+    return endRun();
 
   GetImageFromImageFolder();
   if (outlets._tableViewMain) outlets._tableViewMain->reloadData();
