@@ -1,7 +1,6 @@
 #include "output/TiffAssembly.h"
 
 #include <algorithm>
-#include <cmath>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -15,6 +14,7 @@
 #include "output/TiffStripSource.h"
 #include "platform/image/Codec.h"
 #include "platform/image/ImageSource.h"
+#include "platform/image/tiff/TiffPageFields.h"
 
 // The merged file is written page by page: each page's compressed strips are copied into it as
 // they are in the page's file, so no page is decoded or encoded again, and at no time is more
@@ -31,10 +31,6 @@ namespace {
 double dpiAt300(std::int64_t pixels) {
   std::int64_t points = pointsAt300Dpi(pixels);
   return points > 0 ? static_cast<double>(pixels) * 72.0 / static_cast<double>(points) : 300.0;
-}
-
-double writtenDpi(double dpi) {
-  return std::isfinite(dpi) && dpi > 0 ? dpi : 72.0;
 }
 
 enum class MergeResolution { At300Dpi, OwnResolution };
@@ -100,25 +96,19 @@ bool writePage(TiffStreamWriter& out, const PreparedPage& page, std::size_t inde
                std::size_t count, std::vector<std::uint8_t>& strip) {
   TIFF* tif = out.tiff();
   const TiffStripSource& s = *page.strips;
-  bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, s.width()) &&
-            TIFFSetField(tif, TIFFTAG_IMAGELENGTH, s.height()) &&
-            TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, s.bitsPerSample()) &&
-            TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, s.samplesPerPixel()) &&
-            TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, s.photometric()) &&
-            TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
-            TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW) &&
-            TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, s.rowsPerStrip()) &&
-            TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH) &&
-            TIFFSetField(tif, TIFFTAG_XRESOLUTION, static_cast<float>(writtenDpi(page.dpiX))) &&
-            TIFFSetField(tif, TIFFTAG_YRESOLUTION, static_cast<float>(writtenDpi(page.dpiY)));
-  if (ok && !page.make.empty()) ok = TIFFSetField(tif, TIFFTAG_MAKE, page.make.c_str());
-  if (ok && !page.model.empty()) ok = TIFFSetField(tif, TIFFTAG_MODEL, page.model.c_str());
-  if (ok && count > 1)
-    ok = TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE) &&
-         TIFFSetField(tif, TIFFTAG_PAGENUMBER,
-                      static_cast<std::uint16_t>(std::min<std::size_t>(index, 65535)),
-                      static_cast<std::uint16_t>(std::min<std::size_t>(count, 65535)));
-  if (!ok) return false;
+  fb::image::tiff::PageFields fields;
+  fields.width = s.width();
+  fields.height = s.height();
+  fields.bitsPerSample = s.bitsPerSample();
+  fields.samplesPerPixel = s.samplesPerPixel();
+  fields.photometric = s.photometric();
+  fields.compression = COMPRESSION_LZW;
+  fields.rowsPerStrip = s.rowsPerStrip();
+  fields.dpiX = page.dpiX;
+  fields.dpiY = page.dpiY;
+  fields.make = page.make;
+  fields.model = page.model;
+  if (!fb::image::tiff::setPageFields(tif, fields, index, count)) return false;
   for (std::uint32_t i = 0; i < s.stripCount(); ++i) {
     if (!s.readStrip(i, strip)) return false;
     if (TIFFWriteRawStrip(tif, i, strip.data(), static_cast<tmsize_t>(strip.size())) < 0)

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "platform/image/CodecSupport.h"
+#include "platform/image/tiff/TiffPageFields.h"
 #include "platform/image/tiff/TiffSupport.h"
 
 namespace fb::image::tiff {
@@ -32,28 +33,19 @@ bool writePage(TIFF* tif, const EncodePage& page, Layout layout, TiffCompression
   const auto rowsPerStrip =
       static_cast<std::uint32_t>(std::clamp<std::int64_t>(kStripBytes / rowBytes, 1, height));
 
-  bool ok =
-      TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width) &&
-      TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height) &&
-      TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, layout == Layout::Bits1 ? 1 : 8) &&
-      TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, spp) &&
-      TIFFSetField(tif, TIFFTAG_PHOTOMETRIC,
-                   layout == Layout::Rgb24 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK) &&
-      TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
-      TIFFSetField(tif, TIFFTAG_COMPRESSION,
-                   compression == TiffCompression::LZW ? COMPRESSION_LZW : COMPRESSION_NONE) &&
-      TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip) &&
-      TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH) &&
-      TIFFSetField(tif, TIFFTAG_XRESOLUTION, static_cast<float>(detail::sanitizeDpi(page.dpiX))) &&
-      TIFFSetField(tif, TIFFTAG_YRESOLUTION, static_cast<float>(detail::sanitizeDpi(page.dpiY)));
-  if (ok && !page.make.empty()) ok = TIFFSetField(tif, TIFFTAG_MAKE, page.make.c_str());
-  if (ok && !page.model.empty()) ok = TIFFSetField(tif, TIFFTAG_MODEL, page.model.c_str());
-  if (ok && count > 1)
-    ok = TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE) &&
-         TIFFSetField(tif, TIFFTAG_PAGENUMBER,
-                      static_cast<std::uint16_t>(std::min<std::size_t>(index, 65535)),
-                      static_cast<std::uint16_t>(std::min<std::size_t>(count, 65535)));
-  if (!ok) return false;
+  tiff::PageFields fields;
+  fields.width = width;
+  fields.height = height;
+  fields.bitsPerSample = layout == Layout::Bits1 ? 1 : 8;
+  fields.samplesPerPixel = spp;
+  fields.photometric = layout == Layout::Rgb24 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
+  fields.compression = compression == TiffCompression::LZW ? COMPRESSION_LZW : COMPRESSION_NONE;
+  fields.rowsPerStrip = rowsPerStrip;
+  fields.dpiX = page.dpiX;
+  fields.dpiY = page.dpiY;
+  fields.make = page.make;
+  fields.model = page.model;
+  if (!tiff::setPageFields(tif, fields, index, count)) return false;
 
   // Rows are copied strip by strip: the bitmap's rows may be padded, and libtiff's API wants
   // writable memory.
