@@ -1,6 +1,6 @@
 #include "sources/sane/ModuleBridgeUi.h"
 
-#include "sources/common/DialogModule.h"
+#include "sources/common/ModuleUi.h"
 
 namespace fb::sanebridge {
 namespace {
@@ -8,34 +8,18 @@ namespace {
 class ModuleBridgeUi final : public BridgeUi {
  public:
   explicit ModuleBridgeUi(const std::string& contentsFolder)
-      : modulePath_(fb::sourcekit::dialogModulePath(contentsFolder, kBridgeUiModuleName)) {}
+      : ui_(contentsFolder, kBridgeUiModuleName, kBridgeUiModuleFactory) {}
 
-  bool showSetup(SetupHost& host) override { return current().showSetup(host); }
+  bool showSetup(SetupHost& host) override { return ui_.current().showSetup(host); }
   void dismissSetup() override {
-    if (windows_) windows_->dismissSetup();
+    if (BridgeUi* windows = ui_.windows()) windows->dismissSetup();
   }
   void tell(const std::string& title, const std::string& message) override {
-    current().tell(title, message);
+    ui_.current().tell(title, message);
   }
 
  private:
-  // The module's UI once the process has Qt widgets (asked at every call until then), else
-  // the headless one.
-  BridgeUi& current() {
-    if (!windows_ && !triedModule_ && fb::sourcekit::processHasQtWidgets()) {
-      triedModule_ = true;
-      auto factory = reinterpret_cast<BridgeUiModuleFactory>(
-          fb::sourcekit::dialogModuleSymbol(modulePath_, kBridgeUiModuleFactory));
-      if (factory) windows_.reset(factory());
-    }
-    if (windows_) return *windows_;
-    return headless_;
-  }
-
-  std::string modulePath_;
-  std::unique_ptr<BridgeUi> windows_;
-  bool triedModule_ = false;
-  HeadlessUi headless_;
+  fb::sourcekit::ModuleUi<BridgeUi, HeadlessUi> ui_;
 };
 
 }  // namespace

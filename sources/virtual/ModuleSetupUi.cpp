@@ -1,43 +1,25 @@
 #include "sources/virtual/ModuleSetupUi.h"
 
-#include "sources/common/DialogModule.h"
+#include "sources/common/ModuleUi.h"
 
 namespace fb::virtualfeeder {
 namespace {
 
 class ModuleSetupUi final : public SetupUi {
  public:
-  explicit ModuleSetupUi(std::string contentsFolder)
-      : modulePath_(fb::sourcekit::dialogModulePath(contentsFolder, kSetupModuleName)) {}
+  explicit ModuleSetupUi(const std::string& contentsFolder)
+      : ui_(contentsFolder, kSetupModuleName, kSetupModuleFactory) {}
 
-  bool show(SetupHost& host) override { return current().show(host); }
+  bool show(SetupHost& host) override { return ui_.current().show(host); }
   void dismiss() override {
-    if (windows_) windows_->dismiss();
+    if (SetupUi* windows = ui_.windows()) windows->dismiss();
   }
   void tell(const std::string& title, const std::string& message) override {
-    current().tell(title, message);
+    ui_.current().tell(title, message);
   }
 
  private:
-  // The Qt dialog once the process has Qt widgets (asked again at every call until then: the
-  // application may be made after the plugin is loaded), else the headless one.
-  SetupUi& current() {
-    if (!windows_ && !triedModule_ && fb::sourcekit::processHasQtWidgets()) {
-      triedModule_ = true;
-      auto factory = reinterpret_cast<SetupModuleFactory>(
-          fb::sourcekit::dialogModuleSymbol(modulePath_, kSetupModuleFactory));
-      if (factory) windows_.reset(factory());
-      // No application yet: asked again next time.
-      if (!windows_ && factory) triedModule_ = false;
-    }
-    if (windows_) return *windows_;
-    return headless_;
-  }
-
-  std::string modulePath_;
-  std::unique_ptr<SetupUi> windows_;
-  bool triedModule_ = false;
-  HeadlessSetupUi headless_;
+  fb::sourcekit::ModuleUi<SetupUi, HeadlessSetupUi> ui_;
 };
 
 }  // namespace
