@@ -35,9 +35,10 @@ failed=()
 for target in "${targets[@]}"; do
   work="$build/fuzz-work/$target"
   mkdir -p "$work/corpus"
-  # A page may claim up to 4 GiB of pixels, which decoders allocate without touching it; what
-  # a run really uses stays under the RSS limit.
-  if "$build/fuzz/$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=3072 \
+  # A page may claim up to 4 GiB of pixels, which the decoders allow; one read through libtiff's
+  # RGBA route (old-style JPEG, say) fills that page and a raster of its own, so the RSS limit
+  # leaves room for both.
+  if "$build/fuzz/$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=9216 \
     -malloc_limit_mb=4400 -max_len=65536 -print_final_stats=1 -artifact_prefix="$work/" \
     "$work/corpus" "fuzz/corpus/$target" >"$work/log" 2>&1; then
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/log" | grep -o '[0-9]*$' || true)
