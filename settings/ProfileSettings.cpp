@@ -192,6 +192,8 @@ bool saveProfile(const std::string& path, const std::string& key, const ProfileS
   fb::file::WritePolicy policy;
   policy.keepReplacedMode = false;
   policy.newFileMode = replacementMode(path);
+  // The same settings again, in a file the write would not change otherwise: left as it is.
+  policy.leaveUnchanged = true;
   return fb::file::writeFileAtomically(path, xml, policy).ok();
 }
 

@@ -93,7 +93,8 @@ fb::plist::Dictionary profileForSave(fb::plist::Dictionary existing, const std::
 // The termination step: load, replace, write atomically. An unreadable file is copied beside
 // itself (".unreadable") before it is replaced; a Forbidden one is left alone (false). The
 // written file keeps the replaced file's permissions, but always lets its owner read and write
-// it. Returns whether the write succeeded.
+// it; a file that already is what the write would make of it is not written again. Returns
+// whether the file now holds the settings.
 bool saveProfile(const std::string& path, const std::string& key, const ProfileState& state);
 
 }  // namespace profile

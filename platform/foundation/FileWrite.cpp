@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/foundation/FolderAnchor.h"
+#include "platform/foundation/UnchangedFile.h"
 
 namespace fb::file {
 
@@ -254,6 +255,10 @@ Status AtomicFile::place(NextName nextName, void* context, bool replace) {
 
 Status writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
                            const WritePolicy& policy) {
+  if (policy.leaveUnchanged && policy.replace) {
+    auto target = resolvePath(path);
+    if (target && writeWouldChangeNothing(*target, path, bytes, policy)) return Status();
+  }
   AtomicFile file;
   Status status = file.open(path, policy);
   if (status) status = file.write(bytes.data(), bytes.size());

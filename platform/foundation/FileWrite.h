@@ -37,6 +37,10 @@ struct WritePolicy {
   // Whether an existing file at the target is replaced; without it the target name is claimed
   // only if it is free (Exists otherwise) and an existing file is never touched.
   bool replace = true;
+  // Whether a file that the write would leave exactly as it is (the same bytes, and nothing
+  // else about it that the replacement would change: UnchangedFile.h) is left alone: no
+  // temporary, no sync, no rename. For settings, written back at every start and quit.
+  bool leaveUnchanged = false;
 };
 
 // A private file beside the target of an atomic write, for writers that produce their bytes in
@@ -78,7 +82,8 @@ class AtomicFile {
   UniqueFd fd_;
 };
 
-// The whole of `bytes` written to `path` atomically, as the policy says.
+// The whole of `bytes` written to `path` atomically, as the policy says (with leaveUnchanged,
+// a file already in place counts as written).
 Status writeFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
                            const WritePolicy& policy = {});
 Status writeFileAtomically(const std::string& path, std::string_view bytes,

@@ -211,8 +211,9 @@ std::string toXml(const Dictionary& dict) {
 bool writeDictionaryFile(const std::string& path, const Dictionary& dict) {
   std::string xml = toXml(dict);
   if (xml.empty()) return false;
-  // The replaced file keeps its permissions; a new one gets the usual 0666 less the umask.
-  return file::writeFileAtomically(path, xml).ok();
+  // The replaced file keeps its permissions; a new one gets the usual 0666 less the umask. A
+  // file that already holds these settings is left as it is.
+  return file::writeFileAtomically(path, xml, {.leaveUnchanged = true}).ok();
 }
 
 const Value* find(const Dictionary& d, const std::string& key) {

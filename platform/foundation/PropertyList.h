@@ -70,7 +70,8 @@ std::optional<Dictionary> readDictionaryFile(const std::string& path);
 std::optional<Dictionary> parseDictionary(const std::string& bytes);
 
 // Writes the dictionary as an XML property list, atomically: a temporary file beside the target
-// that replaces it. Returns false when anything failed; the old file is then untouched.
+// that replaces it. Returns false when anything failed; the old file is then untouched. A file
+// that the write would leave exactly as it is is not written at all (FileWrite.h).
 bool writeDictionaryFile(const std::string& path, const Dictionary& dict);
 std::string toXml(const Dictionary& dict);
 

@@ -72,6 +72,9 @@ bool seed(const std::string& shipped, const std::string& copy) {
     }
   }
   ::close(in);
+  // On the disk before anything relies on it: a write of bytes the copy already holds leaves
+  // the copy as it is (FileWrite.h), so this may be the only time they are written.
+  if (ok && ::fsync(out) != 0) ok = false;
   if (::close(out) != 0) ok = false;
   if (!ok) ::unlink(copy.c_str());
   return ok;

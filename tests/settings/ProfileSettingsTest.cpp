@@ -1,5 +1,6 @@
 #include "settings/ProfileSettings.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -7,7 +8,9 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <ctime>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/Console.h"
@@ -356,6 +359,58 @@ TEST_F(ProfileSave, AReplacementNeverKeepsModeZero) {
   auto root = fb::plist::readDictionaryFile(path);
   ASSERT_TRUE(root);
   EXPECT_EQ(fb::plist::stringFor(*root, "ScannerName"), "New");
+}
+
+// The inode and the modification time of a file (a rewrite changes both).
+std::pair<ino_t, std::int64_t> identityOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return {st.st_ino,
+          static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+void ageFile(const std::string& path) {
+  struct timespec dayAgo[2] = {{::time(nullptr) - 86400, 0}, {::time(nullptr) - 86400, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), dayAgo, 0), 0);
+}
+
+// Quitting saves the profile every time; with nothing changed the file is left as it is.
+TEST_F(ProfileSave, TheSameSettingsAgainLeaveTheFileAsItIsAndChangedOnesAreWritten) {
+  ProfileState s;
+  s.scannerName = "FS 300";
+  s.profileLanguage = 4;
+  s.profileFolderName = "/home/alice/Scans/Image";
+  ASSERT_TRUE(profile::saveProfile(path, "alice/FS 300", s));
+  ageFile(path);
+  const auto saved = identityOf(path);
+  const std::string bytes = fbtest::readFile(path);
+
+  ASSERT_TRUE(profile::saveProfile(path, "alice/FS 300", s));
+  EXPECT_EQ(identityOf(path), saved);
+  EXPECT_EQ(fbtest::readFile(path), bytes);
+
+  s.profileLanguage = 5;
+  ASSERT_TRUE(profile::saveProfile(path, "alice/FS 300", s));
+  EXPECT_NE(identityOf(path).first, saved.first) << "replaced by a new file";
+  EXPECT_EQ(fb::plist::integerFor(*fb::plist::readDictionaryFile(path), "Language"), 5);
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(tmp.path()))
+    left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"ZvFeederBench_lng.plist"}) << "no temporary is left";
+}
+
+// The same settings in a file whose mode shuts its owner out: it is still replaced by one its
+// owner can read and write.
+TEST_F(ProfileSave, TheSameSettingsInAFileOfModeZeroAreWrittenAgain) {
+  ProfileState s;
+  s.scannerName = "FS 300";
+  ASSERT_TRUE(profile::saveProfile(path, "alice/FS 300", s));
+  ::chmod(path.c_str(), 0);
+  if (::access(path.c_str(), R_OK) != 0) GTEST_SKIP() << "only root reads a mode-000 file";
+  ASSERT_TRUE(profile::saveProfile(path, "alice/FS 300", s));
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0600, 0600u);
 }
 
 TEST_F(ProfileSave, FailedWriteReportsFalseAndLeavesNothing) {
