@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/SecureFolder.h"
+#include "platform/foundation/UnchangedFile.h"
 
 namespace {
 
@@ -65,6 +67,26 @@ void placeScratchFilesIn(Paths& paths, const std::string& scratchFolder) {
 
 namespace {
 
+constexpr const char* kBatchFolders[] = {"MultiImage", "MultiImage_Scale"};
+constexpr mode_t kBatchFolderMode = 0700;
+
+// A batch folder that is already what making it afresh would give is only emptied: removing
+// and making it again would end in the same empty folder. True when that was done.
+bool emptyBatchFolderInPlace(const ScratchLease& lease, const std::string& name) {
+  if (std::none_of(std::begin(kBatchFolders), std::end(kBatchFolders),
+                   [&](const char* batch) { return name == batch; }))
+    return false;
+  fb::UniqueFd folder(
+      ::openat(lease.folderFd(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!folder || !fb::file::folderIsAsMade(lease.folderFd(), folder.get(), kBatchFolderMode))
+    return false;
+  const std::string path = lease.path() + "/" + name;
+  auto entries = fb::fm::contentsOfDirectory(path);
+  if (!entries) return false;
+  for (const std::string& entry : *entries) fb::fm::removeItem(path + "/" + entry);
+  return true;
+}
+
 // Empties the held folder but for its lock file; its entries are reached through the folder's
 // descriptor (the lease anchors it), never following a link.
 void emptyFolder(const ScratchLease& lease) {
@@ -82,7 +104,8 @@ void emptyFolder(const ScratchLease& lease) {
       names.emplace_back(entry->d_name);
   }
   ::closedir(dir);
-  for (const std::string& name : names) fb::fm::removeItem(lease.path() + "/" + name);
+  for (const std::string& name : names)
+    if (!emptyBatchFolderInPlace(lease, name)) fb::fm::removeItem(lease.path() + "/" + name);
 }
 
 struct Held {
@@ -163,9 +186,7 @@ std::unique_ptr<ScratchLease> takeScratchFolder(const std::string& configured,
   }
   if (path != configured) fb::consolef("Scratch folder in use: %s", path.c_str());
   // Inside a private folder nobody else can plant anything; failures are ignored.
-  for (const char* sub : {"MultiImage", "MultiImage_Scale"}) {
-    ::mkdirat(held.lease->folderFd(), sub, 0700);
-  }
+  for (const char* sub : kBatchFolders) ::mkdirat(held.lease->folderFd(), sub, kBatchFolderMode);
   return std::move(held.lease);
 }
 

@@ -53,7 +53,8 @@ inline constexpr const char* kScratchLockName = ".instance.lock";
 // Takes the scratch folder at start. The configured folder (or its fixed private fallback) is
 // kept as it is when it is private and no other instance holds it: what a dead instance left
 // in it is handed to `leftBehind` (the unfinished batch is recovered there), then it is
-// emptied and its two batch folders "MultiImage" and "MultiImage_Scale" are made again. When a
+// emptied and its two batch folders "MultiImage" and "MultiImage_Scale" are made again (one
+// that already is a private folder as a new one would be is emptied and kept). When a
 // running instance holds it, this instance takes a fresh private folder of its own (mkdtemp in
 // $XDG_RUNTIME_DIR or $TMPDIR) and leaves the other's files alone, as it does when no private
 // folder can be had at the fixed names. The fresh folders that instances which have ended

@@ -1,18 +1,21 @@
 // The scratch folder an instance takes at start: what a dead instance left is handed over before
 // the folder is emptied, a running instance's folder is never taken by a second one, and the
 // folder is reached through the descriptor verified at start.
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/ScratchFolder.h"
 #include "platform/foundation/FileWrite.h"
+#include "platform/foundation/UniqueFd.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -134,6 +137,80 @@ TEST_F(ScratchLeaseTest, WhatCouldNotBeSavedIsKeptForALaterStart) {
   EXPECT_EQ(handedOver.back(), configured_);
   EXPECT_FALSE(fs::exists(freshLeft));
   EXPECT_FALSE(fs::exists(configured_ + "/MultiImage/Image_00000.jpg"));
+}
+
+// Whether what stood at `path` when `held` was opened there (O_PATH, links not followed)
+// still stands there.
+bool stillThere(int held, const std::string& path) {
+  struct stat then {
+  }, now{};
+  return ::fstat(held, &then) == 0 && then.st_nlink > 0 && ::lstat(path.c_str(), &now) == 0 &&
+         now.st_ino == then.st_ino && now.st_dev == then.st_dev;
+}
+
+// A batch folder that already is what making it afresh would give is emptied where it is, the
+// same empty private folder at the end; any other one is made afresh, and a link there is never
+// followed.
+TEST_F(ScratchLeaseTest, EachStartHasBothBatchFoldersEmptyAndPrivate) {
+  const std::string full = configured_ + "/MultiImage", scaled = configured_ + "/MultiImage_Scale";
+  const std::string victim = tmp_.str() + "/victim";
+  struct {
+    const char* name;
+    std::function<void()> prepare;
+    bool kept;  // the batch folder stays (emptied)
+  } cases[] = {
+      {"private, with pages",
+       [&] {
+         fbtest::writeFile(full + "/Image_00000.jpg", "page");
+         fbtest::writeFile(full + "/nested/page", "page");
+       },
+       true},
+      {"a link to another folder",
+       [&] {
+         // As private as a batch folder: only the link keeps it from being emptied.
+         fbtest::writeFile(victim + "/keep", "keep");
+         ::chmod(victim.c_str(), 0700);
+         fs::remove_all(full);
+         fs::create_directory_symlink(victim, full);
+       },
+       false},
+      {"open to others",
+       [&] {
+         fbtest::writeFile(full + "/Image_00000.jpg", "page");
+         ::chmod(full.c_str(), 0755);
+       },
+       false},
+      {"a file",
+       [&] {
+         fs::remove_all(full);
+         fbtest::writeFile(full, "not a folder");
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    {
+      auto lease = take();  // the folders as an earlier start left them
+      ASSERT_TRUE(lease);
+    }
+    c.prepare();
+    fb::UniqueFd before(::open(full.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    fb::UniqueFd scaledBefore(::open(scaled.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    ASSERT_TRUE(before && scaledBefore) << c.name;
+    auto lease = take();
+    ASSERT_TRUE(lease) << c.name;
+    for (const std::string& folder : {full, scaled}) {
+      struct stat st {};
+      ASSERT_EQ(::lstat(folder.c_str(), &st), 0) << c.name;
+      EXPECT_TRUE(S_ISDIR(st.st_mode)) << c.name << ": " << folder;
+      EXPECT_EQ(st.st_mode & 07777, 0700u) << c.name << ": " << folder;
+      EXPECT_TRUE(fs::is_empty(folder)) << c.name << ": " << folder;
+    }
+    EXPECT_EQ(stillThere(before.get(), full), c.kept) << c.name;
+    EXPECT_TRUE(stillThere(scaledBefore.get(), scaled)) << c.name;
+    if (fs::exists(victim)) {
+      EXPECT_EQ(fbtest::readFile(victim + "/keep"), "keep") << c.name;
+    }
+  }
 }
 
 TEST_F(ScratchLeaseTest, TheFolderIsReachedThroughWhatWasVerifiedAtStart) {
