@@ -19,12 +19,6 @@ namespace {
 // The folder of the language the interface resource is written in.
 constexpr const char* kBaseLanguageFolder = "en.lproj";
 
-LanguageFolderRef loadFolder(const std::string& path) {
-  std::optional<fb::LanguageFolder> folder = fb::LanguageFolder::load(path);
-  if (!folder) return nullptr;
-  return std::make_shared<const fb::LanguageFolder>(std::move(*folder));
-}
-
 }  // namespace
 
 std::string AppDelegate::localizedText(const LanguageFolderRef& folder, const std::string& key) {
@@ -75,7 +69,7 @@ AppDelegate::AppDelegate(const Paths& paths, fb::RunLoop& runLoop, fb::ui::Prese
 
   // The interface resource hands over its objects as outlets.
   interface_ = std::make_unique<InterfaceResource>(
-      *this, loadFolder(paths_.resourcesFolder() + "/" + kBaseLanguageFolder));
+      *this, fb::LanguageFolder::loadShared(paths_.resourcesFolder() + "/" + kBaseLanguageFolder));
   chooserTables_ = std::make_unique<SourceChooserTables>(*this);
   for (fb::ui::TableView* table : {outlets._tableViewSelectSource, outlets._tableViewTWAIN}) {
     table->setDataSource(chooserTables_.get());

@@ -3,6 +3,7 @@
 // "Localizable.strings". A text is looked up by key: the table's entry, or the key itself when
 // the table has none, the table is missing, or there is no folder at all.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,10 @@ class LanguageFolder {
   // Loads the folder at path; nullopt when no folder exists there. A folder without a
   // readable table loads with an empty one.
   static std::optional<LanguageFolder> load(const std::string& path);
+  // The same, shared: a table is read once per process, and again only when its file is
+  // another one or was changed since (identity, size or times differ), so a table replaced
+  // while the program runs is still read fresh. Null when no folder exists there. Thread-safe.
+  static std::shared_ptr<const LanguageFolder> loadShared(const std::string& path);
 
   LanguageFolder(std::string path, StringsTable table)
       : path_(std::move(path)), table_(std::move(table)) {}
