@@ -4,6 +4,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <mutex>
+#include <utility>
 #include <vector>
 
 namespace fb {
@@ -44,12 +46,38 @@ std::string homeFolderFrom(const std::optional<PasswordEntry>& entry, const EnvL
   return "";
 }
 
+namespace {
+
+// The effective user's entry, looked up once for each user id the process runs as (every
+// settings read and write asks for the login name or the home folder). A failed look-up is
+// tried again the next time.
+std::optional<PasswordEntry> runningUsersEntry() {
+  static std::mutex mutex;
+  static std::optional<std::pair<uid_t, PasswordEntry>> known;
+  const uid_t uid = ::geteuid();
+  {
+    std::lock_guard lock(mutex);
+    if (known && known->first == uid) return known->second;
+  }
+  std::optional<PasswordEntry> entry = passwordEntryForUid(uid);
+  if (entry) {
+    std::lock_guard lock(mutex);
+    known.emplace(uid, *entry);
+  }
+  return entry;
+}
+
+}  // namespace
+
 std::string loginName() {
-  return loginNameFrom(passwordEntryForUid(::geteuid()), processEnvironment());
+  return loginNameFrom(runningUsersEntry(), processEnvironment());
 }
 
 std::string homeFolder() {
-  return homeFolderFrom(passwordEntryForUid(::geteuid()), processEnvironment());
+  const EnvLookup env = processEnvironment();
+  // $HOME comes first: then the password entry is not needed at all.
+  std::string home = homeFolderFrom(std::nullopt, env);
+  return home.empty() ? homeFolderFrom(runningUsersEntry(), env) : home;
 }
 
 }  // namespace fb

@@ -25,7 +25,8 @@ std::optional<PasswordEntry> passwordEntryForUid(uid_t uid);
 std::string loginNameFrom(const std::optional<PasswordEntry>& entry, const EnvLookup& env);
 std::string homeFolderFrom(const std::optional<PasswordEntry>& entry, const EnvLookup& env);
 
-// For the running process (effective user, process environment).
+// For the running process (effective user, process environment); the password entry is looked
+// up once per user id.
 std::string loginName();
 std::string homeFolder();
 
