@@ -95,12 +95,16 @@ SystemVersion systemVersionFrom(const std::optional<std::string>& osRelease,
 }
 
 SystemVersion currentSystemVersion() {
-  std::optional<std::string> osRelease = readSmallFile("/etc/os-release");
-  if (!osRelease) osRelease = readSmallFile("/usr/lib/os-release");
-  std::optional<std::string> kernel;
-  struct utsname names {};
-  if (::uname(&names) == 0) kernel = names.release;
-  return systemVersionFrom(osRelease, readSmallFile("/etc/debian_version"), kernel);
+  // The system the process runs on does not change under it: read once.
+  static const SystemVersion version = [] {
+    std::optional<std::string> osRelease = readSmallFile("/etc/os-release");
+    if (!osRelease) osRelease = readSmallFile("/usr/lib/os-release");
+    std::optional<std::string> kernel;
+    struct utsname names {};
+    if (::uname(&names) == 0) kernel = names.release;
+    return systemVersionFrom(osRelease, readSmallFile("/etc/debian_version"), kernel);
+  }();
+  return version;
 }
 
 std::string formatSystemVersion(const SystemVersion& v) {

@@ -36,6 +36,7 @@ SystemVersion systemVersionFrom(const std::optional<std::string>& osRelease,
                                 const std::optional<std::string>& debianVersion,
                                 const std::optional<std::string>& kernelRelease);
 
+// Read once per process.
 SystemVersion currentSystemVersion();
 
 // "%d.%d.%d".
