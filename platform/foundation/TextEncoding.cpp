@@ -156,7 +156,8 @@ std::string decodeWithByteOrderMark(std::string_view bytes) {
     return utf16ToUtf8(utf16FromBytes(bytes.substr(2), ByteOrder::LittleEndian));
   else if (bytes.starts_with("\xFE\xFF"))
     return utf16ToUtf8(utf16FromBytes(bytes.substr(2), ByteOrder::BigEndian));
-  // UTF-8: pass well-formed text through and repair the rest.
+  // UTF-8: pass well-formed text through (as it is: nothing to repair) and repair the rest.
+  if (isValidUtf8(bytes)) return std::string(bytes);
   std::string out;
   out.reserve(bytes.size());
   for (std::size_t i = 0; i < bytes.size();) appendUtf8(out, nextCodePoint(bytes, i));

@@ -63,6 +63,12 @@ TEST(TextEncoding, DecodeByByteOrderMark) {
        "h\xC3\xA9"},
       {std::string("\xFE\xFF\0h\0\xE9", 6), "h\xC3\xA9"},
       {"bad\xFF", "bad\xEF\xBF\xBD"},
+      {"Fran\xC3\xA7"
+       "ais \xE6\x97\xA5 \xF0\x9F\x98\x80",
+       "Fran\xC3\xA7"
+       "ais \xE6\x97\xA5 \xF0\x9F\x98\x80"},
+      // A surrogate and an overlong form are no UTF-8, whatever their bytes look like.
+      {"\xED\xA0\x80|\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD|\xEF\xBF\xBD\xEF\xBF\xBD"},
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(decodeWithByteOrderMark(c.bytes), c.text);
