@@ -17,6 +17,7 @@
 #
 #   bench/tools_bench.sh                               # builds into build-bench
 #   BUILD_DIR=/path PAGES=20 PAIRS=5 CPUS=0,1 bench/tools_bench.sh
+#   STARTUP_ONLY=1 PAIRS=21 bench/tools_bench.sh         # the start-up row alone
 set -euo pipefail
 
 SRC=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -27,7 +28,8 @@ CPUS=${CPUS:-0,1}
 for tool in cjpeg tiffcp scanimage img2pdf taskset; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed (scripts/install-deps.sh)" >&2; exit 1; }
 done
-BENCH_TARGETS=page_list_bench
+BENCH_TARGETS=
+[ -n "${STARTUP_ONLY:-}" ] || BENCH_TARGETS=page_list_bench
 # shellcheck source=bench/setup.sh
 . "$SRC/bench/setup.sh"
 feeder_settings "		<key>PageCount</key><integer>$PAGES</integer>"
@@ -37,21 +39,28 @@ mkdir -p "$ROOT/sane.d" "$ROOT/px" "$ROOT/tool"
 echo test >"$ROOT/sane.d/dll.conf"
 export SANE_CONFIG_DIR="$ROOT/sane.d"
 
-# The pixels the tools read: the feeder's pages as BMP (for cjpeg) and as uncompressed TIFF.
-run_cli format 0 folder "$ROOT/out/Page" scan
-mv "$ROOT"/out/*.bmp "$ROOT/px/"
-run_cli format 5 folder "$ROOT/out/Page" scan
-for f in "$ROOT"/out/*.tif; do tiffcp -c none "$f" "$ROOT/px/$(basename "$f")"; done
-[ "$(find "$ROOT/px" -name '*.bmp' | wc -l)" -eq "$PAGES" ] || { echo "pages missing" >&2; exit 1; }
+if [ -n "${STARTUP_ONLY:-}" ]; then
+  # Once before the clock, as the scans below do: the first run writes the settings the way the
+  # program writes them.
+  run_cli state
+else
+  # The pixels the tools read: the feeder's pages as BMP (for cjpeg) and as uncompressed TIFF.
+  run_cli format 0 folder "$ROOT/out/Page" scan
+  mv "$ROOT"/out/*.bmp "$ROOT/px/"
+  run_cli format 5 folder "$ROOT/out/Page" scan
+  for f in "$ROOT"/out/*.tif; do tiffcp -c none "$f" "$ROOT/px/$(basename "$f")"; done
+  [ "$(find "$ROOT/px" -name '*.bmp' | wc -l)" -eq "$PAGES" ] || { echo "pages missing" >&2; exit 1; }
+fi
 
 pinned() { taskset -c "$CPUS" "$@"; }
 
-# Milliseconds of one run of the given command.
+# Milliseconds of one run of the given command, to the microsecond (a start takes a few).
 time_ms() {
-  local start
+  local start us
   start=$(now_ns)
   "$@"
-  echo $((($(now_ns) - start) / 1000000))
+  us=$((($(now_ns) - start) / 1000))
+  printf '%d.%03d\n' $((us / 1000)) $((us % 1000))
 }
 
 ours() { pinned env XDG_RUNTIME_DIR="$ROOT/run" HOME="$ROOT" \
@@ -101,6 +110,7 @@ ROWS=("JPEG|scan_as 1|cjpeg_pages -quality 25|cjpeg -quality 25"
   "multi-page PDF|scan_as 4|scanimage_img2pdf|scanimage --batch + img2pdf"
   "TIFF|scan_as 5|tiffcp_pages|tiffcp -c lzw"
   "multi-page TIFF|scan_as 6|tiffcp_batch|tiffcp -c lzw")
+[ -z "${STARTUP_ONLY:-}" ] || ROWS=()
 declare -A OURS TOOL
 for pair in $(seq "$PAIRS"); do
   for row in "${ROWS[@]}"; do
@@ -116,7 +126,8 @@ for pair in $(seq "$PAIRS"); do
   echo "pair $pair of $PAIRS done" >&2
 done
 
-LIST=$("$BUILD/bench/page_list_bench" --benchmark_format=json 2>/dev/null)
+LIST='{"benchmarks": []}'
+[ -n "${STARTUP_ONLY:-}" ] || LIST=$("$BUILD/bench/page_list_bench" --benchmark_format=json 2>/dev/null)
 
 python3 - "$PAGES" "$CPUS" "$LIST" "${ROWS[@]}" <<PY
 import json, statistics, sys
