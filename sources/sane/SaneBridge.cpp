@@ -7,7 +7,6 @@
 namespace fb::sanebridge {
 
 using fb::sourcekit::BatchStart;
-using fb::sourcekit::failure;
 using fb::sourcekit::ok;
 
 // The setup dialog's view of the bridge.
@@ -74,17 +73,14 @@ SaneBridge::SaneBridge(BridgeEnvironment environment)
 
 SaneBridge::~SaneBridge() {
   // The program closes the source before it lets the plugin go; this is for one that did not.
+  withdrawBackgroundStart();
   env_.ui->dismissSetup();
   env_.ui.reset();
-  if (page_) endBatch();
+  if (page_ || starting_) endBatch();
   closeDevice();
   endSane();
-}
-
-SaneBridge::Result SaneBridge::failureFor(const DeviceProblem& problem) const {
-  // Enabling has no "cancelled" answer: a page cancelled at the device fails the enable.
-  if (problem.rc == TWRC_CANCEL) return failure(TWCC_OPERATIONERROR);
-  return {problem.rc, problem.cc};
+  // A job that comes back from the backend later still finds the thread's backend.
+  if (thread_->lost()) ThreadedBackend::leaveBehind(std::move(env_.sane));
 }
 
 // The bundle's own Info.plist "Manufacturer", "ProductFamily" and "ProductName" win over these.
@@ -99,12 +95,12 @@ SaneBridge::Result SaneBridge::open() {
   thread_->setAnswerWithin(std::chrono::seconds(settings_.readTimeoutSeconds));
   if (auto problem = startSane()) {
     report(*problem);
-    return failureFor(*problem);
+    return failureOf(*problem);
   }
   if (auto problem = openDevice(settings_.device)) {
     report(*problem);
     endSane();
-    return failureFor(*problem);
+    return failureOf(*problem);
   }
   return ok();
 }
@@ -118,10 +114,10 @@ SaneBridge::Result SaneBridge::startBatch(BatchStart) {
   // Read again: the dialog may have changed them.
   settings_ = loadBridgeSettings(settingsPath());
   thread_->setAnswerWithin(std::chrono::seconds(settings_.readTimeoutSeconds));
-  if (auto problem = startDeviceBatch()) {
-    report(*problem);
-    return failureFor(*problem);
-  }
+  // A device chosen since the source was opened (in the setup dialog or the file) takes over;
+  // it is opened on the thread, like a device that could not be opened before.
+  if (handle_ && !settings_.device.empty() && settings_.device != deviceName_) closeDevice();
+  launchSheet(true, startInBackground());
   return ok();
 }
 

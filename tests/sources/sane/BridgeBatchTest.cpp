@@ -132,12 +132,14 @@ TEST(BridgeBatch, HowManySheetsOneScanTakes) {
     addPages(b.sane(), c.sheets);
     ASSERT_EQ(b.open(), TWRC_SUCCESS);
     if (c.sheets == 0) {
-      EXPECT_EQ(b.enable(), TWRC_FAILURE);
+      // The start fails on the bridge's thread: the close request, then why.
+      EXPECT_EQ(b.enable(), TWRC_SUCCESS);
+      EXPECT_EQ(Bridge::notified(), std::vector<TW_UINT16>{MSG_CLOSEDSREQ});
       EXPECT_EQ(b.condition(), TWCC_NOMEDIA);
-      EXPECT_EQ(b.bridge().state(), 4);
-      EXPECT_TRUE(Bridge::notified().empty());
+      EXPECT_EQ(b.bridge().state(), 5);
       ASSERT_EQ(RecordingUi::told.size(), 1u);
       EXPECT_EQ(RecordingUi::told[0], "Zelvora SANE Bridge: The document feeder is empty.");
+      EXPECT_EQ(b.disable(), TWRC_SUCCESS);
       continue;
     }
     ASSERT_EQ(b.enable(), TWRC_SUCCESS);

@@ -125,6 +125,7 @@ TEST(BridgeFileTransfer, ScanFromTheDialogWritesTheFirstPageIntoTheDefaultFile) 
     const std::vector<std::uint8_t> sent = b.sane().pages[0].frames[0].data;
     ASSERT_EQ(b.open(), TWRC_SUCCESS);
     ASSERT_EQ(b.enableUiOnly(), TWRC_SUCCESS);
+    ASSERT_TRUE(Bridge::awaitNotices(1)) << "the start on the bridge's thread ends";
     EXPECT_EQ(Bridge::notified(), std::vector<TW_UINT16>{MSG_XFERREADY});
     std::string fileName;
     EXPECT_EQ(fileTransfer(b, &fileName), TWRC_XFERDONE);
@@ -160,6 +161,7 @@ TEST(BridgeFileTransfer, AFileTheProgramNamesGetsThePageInItsFormat) {
   addPages(b.sane(), 1, 8, 8);
   ASSERT_EQ(b.open(), TWRC_SUCCESS);
   ASSERT_EQ(b.enableUiOnly(), TWRC_SUCCESS);
+  ASSERT_TRUE(Bridge::awaitNotices(1));
   TW_SETUPFILEXFER setup{};
   const std::string target = b.dir().file("page.png");
   fb::twain::toPascal(setup.FileName, target);
@@ -190,6 +192,7 @@ TEST(BridgeFileTransfer, ABrokenPageLeavesTheNamedFileAsItWas) {
   writeFile(target, "earlier scan");
   ASSERT_EQ(b.open(), TWRC_SUCCESS);
   ASSERT_EQ(b.enableUiOnly(), TWRC_SUCCESS);
+  ASSERT_TRUE(Bridge::awaitNotices(1));
   TW_SETUPFILEXFER setup{};
   fb::twain::toPascal(setup.FileName, target);
   setup.Format = TWFF_TIFF;
@@ -208,12 +211,13 @@ TEST(BridgeFileTransfer, AFeederThatIsEmptyWhenScanIsPressedClosesTheDialog) {
   b.dialog().outcome = SetupOutcome::Transfer;
   ASSERT_EQ(b.open(), TWRC_SUCCESS);
   ASSERT_EQ(b.enableUiOnly(), TWRC_SUCCESS);
+  ASSERT_TRUE(Bridge::awaitNotices(1));
   EXPECT_EQ(Bridge::notified(), std::vector<TW_UINT16>{MSG_CLOSEDSREQ});
-  EXPECT_EQ(RecordingUi::told,
-            std::vector<std::string>{"Zelvora SANE Bridge: The document feeder is empty."});
-  // Still enabled, for the disable the close request asks for.
+  // Still enabled, for the disable the close request asks for; why comes with it.
   EXPECT_EQ(b.bridge().state(), 5);
   EXPECT_EQ(b.disable(), TWRC_SUCCESS);
+  EXPECT_EQ(RecordingUi::told,
+            std::vector<std::string>{"Zelvora SANE Bridge: The document feeder is empty."});
 }
 
 TEST(PageFile, WritesAreAtomicAndNeverFollowAPlantedName) {

@@ -40,10 +40,12 @@ TEST(PluginDevice, AStatusAtTheFirstReadFailsTheScan) {
     LoadedBridge b(
         with(kSmallFeeder, {{"DeviceOptions", Dictionary{{"read-return-value", c.status}}}}));
     ASSERT_EQ(b.open(), TWRC_SUCCESS);
-    EXPECT_EQ(b.enable(), TWRC_FAILURE);
+    // The start fails on the bridge's thread: the close request, and why at the next call.
+    EXPECT_EQ(b.enable(), TWRC_SUCCESS);
+    EXPECT_EQ(TwainDriver::notified(), std::vector<TW_UINT16>{MSG_CLOSEDSREQ});
     EXPECT_EQ(b.condition(), c.cc);
-    EXPECT_TRUE(TwainDriver::notified().empty());
-    EXPECT_EQ(b.close(), TWRC_SUCCESS) << "back to open: the program closes at once";
+    EXPECT_EQ(b.disable(), TWRC_SUCCESS);
+    EXPECT_EQ(b.close(), TWRC_SUCCESS) << "the program closes at once";
   }
 }
 
@@ -54,9 +56,10 @@ TEST(PluginDevice, TheFeederEmptiesAfterTenSheetsAndAnEmptyFeederFailsTheScan) {
   EXPECT_EQ(b.receiveBatch().size(), 10u);
   ASSERT_EQ(b.disable(), TWRC_SUCCESS);
   // The device's ten sheets are gone; the next Scan finds the feeder empty.
-  EXPECT_EQ(b.enable(), TWRC_FAILURE);
+  EXPECT_EQ(b.enable(), TWRC_SUCCESS);
+  EXPECT_EQ(TwainDriver::notified(), (std::vector<TW_UINT16>{MSG_XFERREADY, MSG_CLOSEDSREQ}));
   EXPECT_EQ(b.condition(), TWCC_NOMEDIA);
-  EXPECT_EQ(TwainDriver::notified(), std::vector<TW_UINT16>{MSG_XFERREADY}) << "only the first";
+  EXPECT_EQ(b.disable(), TWRC_SUCCESS);
   EXPECT_EQ(b.close(), TWRC_SUCCESS);
 }
 
