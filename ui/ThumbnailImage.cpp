@@ -87,12 +87,19 @@ struct Share {
   double weight;
 };
 
+// The shares of every target pixel along one side, one pixel's after another: target pixel t
+// takes shares[begin[t]] to shares[begin[t + 1] - 1], whose weights add up to total[t].
+struct Shares {
+  std::vector<std::size_t> begin{0};
+  std::vector<Share> shares;
+  std::vector<double> total;
+};
+
 // For every target pixel along one side: the source pixels under the full page's interval
 // [t × full / target, (t + 1) × full / target), source pixel s standing for
 // [s × full / source, (s + 1) × full / source).
-std::vector<std::vector<Share>> sharesAlong(std::int64_t full, std::int64_t source,
-                                            std::int64_t target) {
-  std::vector<std::vector<Share>> shares(static_cast<std::size_t>(target));
+Shares sharesAlong(std::int64_t full, std::int64_t source, std::int64_t target) {
+  Shares out;
   // A side divided by a whole number and rounded up (JPEG's DCT scaling) stands for blocks of
   // that many pixels, the last one cut short; any other scale for equal spans.
   const std::int64_t block = (full + source - 1) / source;
@@ -103,6 +110,7 @@ std::vector<std::vector<Share>> sharesAlong(std::int64_t full, std::int64_t sour
     const double a = static_cast<double>(t * full / target);
     const double b = static_cast<double>((t + 1) * full / target);
     const auto first = static_cast<std::int64_t>(a / span);
+    double total = 0;
     for (std::int64_t s = std::min(first, source - 1); s < source; ++s) {
       const double lo = std::max(a, static_cast<double>(s) * span);
       const double hi = std::min({b, static_cast<double>(s + 1) * span, static_cast<double>(full)});
@@ -110,10 +118,45 @@ std::vector<std::vector<Share>> sharesAlong(std::int64_t full, std::int64_t sour
         if (static_cast<double>(s) * span >= b) break;
         continue;
       }
-      shares[t].push_back({s, hi - lo});
+      out.shares.push_back({s, hi - lo});
+      total += hi - lo;
+    }
+    out.begin.push_back(out.shares.size());
+    out.total.push_back(total);
+  }
+  return out;
+}
+
+// Each target row: its source rows summed down into one row of the page's width (a contiguous
+// pass the compiler vectorises), then that row summed across under each target pixel. On a page
+// scaled by a whole number (JPEG's DCT scaling) every weight is a whole number, and every sum
+// down stays below 2^24 on any page the decoders accept, exact in a float: the record is the
+// exact average, whatever the order of the passes.
+template <int Channels>
+void reduceScaledRows(const Bitmap& page, const Shares& across, const Shares& down, Bitmap& out) {
+  std::vector<float> column(static_cast<std::size_t>(page.pixelsWide()) * Channels);
+  for (std::size_t ty = 0; ty < down.total.size(); ++ty) {
+    std::fill(column.begin(), column.end(), 0.0f);
+    for (std::size_t i = down.begin[ty]; i < down.begin[ty + 1]; ++i) {
+      const std::uint8_t* row = page.row(down.shares[i].source);
+      const auto weight = static_cast<float>(down.shares[i].weight);
+      for (std::size_t k = 0; k < column.size(); ++k) column[k] += weight * row[k];
+    }
+    std::uint8_t* dst = out.row(static_cast<std::int64_t>(ty));
+    for (std::size_t tx = 0; tx < across.total.size(); ++tx) {
+      double sum[Channels] = {};
+      for (std::size_t i = across.begin[tx]; i < across.begin[tx + 1]; ++i) {
+        const float* sample = column.data() + across.shares[i].source * Channels;
+        for (int c = 0; c < Channels; ++c) sum[c] += across.shares[i].weight * sample[c];
+      }
+      const double area = across.total[tx] * down.total[ty];
+      for (int c = 0; c < Channels; ++c) {
+        // Rounded half up; a sum is never below 0.
+        const double v = sum[c] / area + 0.5;
+        dst[tx * Channels + c] = static_cast<std::uint8_t>(std::min(v, 255.0));
+      }
     }
   }
-  return shares;
 }
 
 }  // namespace
@@ -128,36 +171,14 @@ std::shared_ptr<Bitmap> reduceScaledToSize(std::shared_ptr<Bitmap> page, PixelSi
   if (target.width <= 0 || target.height <= 0 || target.width > sw || target.height > sh ||
       full.width < sw || full.height < sh)
     return nullptr;
-  const int channels = bpp == 24 ? 3 : 1;
   std::unique_ptr<Bitmap> out = Bitmap::createPacked(target.width, target.height, bpp);
   if (!out) return nullptr;
 
-  const auto across = sharesAlong(full.width, sw, target.width);
-  const auto down = sharesAlong(full.height, sh, target.height);
-  std::vector<double> sums(static_cast<std::size_t>(target.width * channels));
-  for (std::int64_t ty = 0; ty < target.height; ++ty) {
-    std::fill(sums.begin(), sums.end(), 0.0);
-    double area = 0;
-    for (const Share& dy : down[ty]) {
-      const std::uint8_t* row = page->row(dy.source);
-      for (std::int64_t tx = 0; tx < target.width; ++tx) {
-        for (int c = 0; c < channels; ++c) {
-          double sum = 0;
-          for (const Share& dx : across[tx]) sum += dx.weight * row[dx.source * channels + c];
-          sums[tx * channels + c] += dy.weight * sum;
-        }
-      }
-      area += dy.weight;
-    }
-    std::uint8_t* dst = out->row(ty);
-    for (std::int64_t tx = 0; tx < target.width; ++tx) {
-      double width = 0;
-      for (const Share& dx : across[tx]) width += dx.weight;
-      for (int c = 0; c < channels; ++c) {
-        const double v = sums[tx * channels + c] / (width * area);
-        dst[tx * channels + c] = static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
-      }
-    }
-  }
+  const Shares across = sharesAlong(full.width, sw, target.width);
+  const Shares down = sharesAlong(full.height, sh, target.height);
+  if (bpp == 24)
+    reduceScaledRows<3>(*page, across, down, *out);
+  else
+    reduceScaledRows<1>(*page, across, down, *out);
   return out;
 }

@@ -85,4 +85,58 @@ TEST(ReduceForRecord, AnA4PageShrinksToUnderTwoHundredKilobytes) {
   EXPECT_LT(reduced->byteCount(), 200u * 1024);
 }
 
+// A page decoded at 1/k (each side divided by k, rounded up) against the full page it stands
+// for: each of its pixels repeated over a k × k block, the last blocks cut short at the page's
+// edge. Averaged by overlap, the reduced page must give the full page's own record, sample for
+// sample.
+struct ScaledCase {
+  const char* name;
+  std::int64_t fullWidth, fullHeight;
+  int scale, bits;
+};
+
+class ReduceScaledTest : public ::testing::TestWithParam<ScaledCase> {};
+
+TEST_P(ReduceScaledTest, AveragesAsTheFullPageItStandsFor) {
+  const ScaledCase& c = GetParam();
+  const std::int64_t w = (c.fullWidth + c.scale - 1) / c.scale;
+  const std::int64_t h = (c.fullHeight + c.scale - 1) / c.scale;
+  const int channels = c.bits / 8;
+  std::shared_ptr<Bitmap> reduced = Bitmap::createPacked(w, h, c.bits);
+  std::uint32_t state = 12345;
+  for (std::int64_t y = 0; y < h; ++y)
+    for (std::int64_t i = 0; i < w * channels; ++i) {
+      state = state * 1664525u + 1013904223u;
+      // Text-like rows of dark and light next to a ramp, so that edges fall inside blocks.
+      reduced->row(y)[i] = (y / 3) % 2 ? static_cast<std::uint8_t>(state >> 24)
+                                       : static_cast<std::uint8_t>((i * 7) % 256);
+    }
+  std::shared_ptr<Bitmap> full = Bitmap::createPacked(c.fullWidth, c.fullHeight, c.bits);
+  for (std::int64_t y = 0; y < c.fullHeight; ++y)
+    for (std::int64_t x = 0; x < c.fullWidth; ++x)
+      for (int k = 0; k < channels; ++k)
+        full->row(y)[x * channels + k] = reduced->row(y / c.scale)[(x / c.scale) * channels + k];
+
+  const PixelSize target =
+      fittedPixelSize(c.fullWidth, c.fullHeight, kRecordImageMaxWidth, kRecordImageMaxHeight);
+  auto fromReduced = reduceScaledToSize(reduced, {c.fullWidth, c.fullHeight}, target);
+  auto fromFull = reduceToSize(full, target);
+  ASSERT_TRUE(fromReduced);
+  ASSERT_TRUE(fromFull);
+  ASSERT_EQ(fromReduced->pixelsWide(), target.width);
+  ASSERT_EQ(fromReduced->pixelsHigh(), target.height);
+  ASSERT_EQ(fromReduced->bitsPerPixel(), c.bits);
+  for (std::int64_t y = 0; y < target.height; ++y)
+    for (std::int64_t i = 0; i < target.width * channels; ++i)
+      ASSERT_EQ(fromReduced->row(y)[i], fromFull->row(y)[i]) << "row " << y << ", sample " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ReduceScaledTest,
+                         ::testing::Values(ScaledCase{"a4_colour_quarter", 2480, 3508, 4, 24},
+                                           ScaledCase{"a4_grey_eighth", 2480, 3508, 8, 8},
+                                           ScaledCase{"landscape_half", 1754, 1240, 2, 24},
+                                           ScaledCase{"blocks_cut_short", 2001, 2803, 8, 24},
+                                           ScaledCase{"narrow_quarter", 1000, 3000, 4, 8}),
+                         [](const auto& info) { return info.param.name; });
+
 }  // namespace
