@@ -6,6 +6,13 @@
 
 namespace fb::sanebridge {
 
+std::optional<DeviceProblem> startSane(SaneBackend& sane) {
+  const SANE_Status status = sane.init();
+  if (status == SANE_STATUS_GOOD) return std::nullopt;
+  fb::consolef("Zelvora SANE Bridge: SANE cannot start: %s", statusText(status).c_str());
+  return problemFor(status, DeviceStep::Open);
+}
+
 std::optional<DeviceProblem> openDevice(SaneBackend& sane, const std::string& wanted,
                                         SANE_Handle* handle, std::string* name) {
   std::string chosen = wanted;

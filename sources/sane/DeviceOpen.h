@@ -1,6 +1,7 @@
 #pragma once
-// Finding and opening a device: the one the settings name, or the first one SANE lists. A
-// device that cannot be opened gets one console line naming it.
+// Starting SANE (sane_init), and finding and opening a device: the one the settings name, or the
+// first one SANE lists. SANE that cannot start, and a device that cannot be opened, get one
+// console line each.
 
 #include <optional>
 #include <string>
@@ -9,6 +10,8 @@
 #include "sources/sane/SaneBackend.h"
 
 namespace fb::sanebridge {
+
+std::optional<DeviceProblem> startSane(SaneBackend& sane);
 
 // On success *handle and *name hold the open device.
 std::optional<DeviceProblem> openDevice(SaneBackend& sane, const std::string& wanted,

@@ -2,13 +2,17 @@
 // The SANE bridge as a TWAIN data source: TWAIN states 3 (loaded) to 7 (transferring) over one
 // SANE device.
 //
-// - MSG_OPENDS starts SANE (sane_init) and opens the device of the settings, or the first one
-//   SANE lists; MSG_CLOSEDS closes it and ends SANE (sane_exit), so that no thread of the
-//   library or a backend outlives the open source. Identity queries never touch SANE.
-// - MSG_ENABLEDS returns at once, in state 5: applying the settings, sane_start and the first
-//   page's parameters and first line run on the bridge's thread (SheetStart.h), and the start
-//   announces itself when it ends: MSG_XFERREADY with the page ready, or MSG_CLOSEDSREQ when it
-//   failed (an empty feeder, a device fault, a device that does not answer within
+// - MSG_OPENDS reads the settings and touches no device: SANE is started (sane_init) and the
+//   device of the settings, or the first one SANE lists, is found and opened by the first
+//   sheet's start on the bridge's thread, or by the setup dialog's device list and choices.
+//   Nothing the program asks in state 4 needs the device (identity, status and the shared
+//   capability answers never touch SANE). MSG_CLOSEDS closes the device and ends SANE
+//   (sane_exit), so that no thread of the library or a backend outlives the open source.
+// - MSG_ENABLEDS returns at once, in state 5: starting SANE and opening the device when needed,
+//   applying the settings, sane_start and the first page's parameters and first line run on the
+//   bridge's thread (SheetStart.h), and the start announces itself when it ends: MSG_XFERREADY
+//   with the page ready, or MSG_CLOSEDSREQ when it failed (SANE that cannot start, no device to
+//   open, an empty feeder, a device fault, a device that does not answer within
 //   "ReadTimeout"), whose message and condition code come at the program's next call (its
 //   disable). Scan in the setup dialog starts the same way. MSG_DISABLEDS and the bridge's end
 //   withdraw a start under way: sane_cancel, waited for letGoAfter at most, and nothing is
@@ -26,14 +30,14 @@
 // The states and the triplets' checks are the shared state machine's (DataSource.h).
 //
 // Every call happens on the thread that calls entry() (the exported entry serialises them);
-// SANE is called on the bridge's own thread (DeviceThread.h). The starts of sheets run there as
-// jobs nobody waits for, watched so that a call the device does not answer within
-// "ReadTimeout" ends them as a device fault. Other calls wait for the thread a bounded time:
-// "ReadTimeout" for an answer of the device (MSG_OPENDS, the setup dialog's device list and
-// choices, a file transfer's page, a page skipped with MSG_ENDXFER; a next sheet still
-// starting is waited for as long as its watched calls take), letGoAfter for cancel, close and
-// exit. A strip waits kStripWait at most and may come without rows while
-// the device works.
+// SANE is called on the bridge's own thread (DeviceThread.h). The starts of sheets (with the
+// discovery and open of the device) run there as jobs nobody waits for, watched so that a call
+// the device does not answer within "ReadTimeout" ends them as a device fault. Other calls
+// wait for the thread a bounded time: "ReadTimeout" for an answer of the device (the setup
+// dialog's device list and choices, a file transfer's page, a page skipped with MSG_ENDXFER; a
+// next sheet still starting is waited for as long as its watched calls take), letGoAfter for
+// cancel, close and exit, and for a start withdrawn while it finds or opens the device. A strip
+// waits kStripWait at most and may come without rows while the device works.
 
 #include <chrono>
 #include <functional>
@@ -119,6 +123,8 @@ class SaneBridge final : public fb::sourcekit::DataSource {
   void launchSheet(bool firstSheet, std::shared_ptr<fb::sourcekit::BatchTicket> ticket);
   // The sheet being started, once it has ended; a device it opened is the bridge's now.
   StartedSheet takeSheet();
+  // SANE started and a device opened by a start are the bridge's to end and close.
+  void adopt(const StartedSheet& sheet);
   void beginPage(StartedSheet& sheet);
   // A page's last data was read: the next sheet starts while the program takes the page.
   void sheetAfterPage();

@@ -10,11 +10,7 @@ namespace fb::sanebridge {
 
 std::optional<DeviceProblem> SaneBridge::startSane() {
   if (saneStarted_) return std::nullopt;
-  SANE_Status status = env_.sane->init();
-  if (status != SANE_STATUS_GOOD) {
-    fb::consolef("Zelvora SANE Bridge: SANE cannot start: %s", statusText(status).c_str());
-    return problemFor(status, DeviceStep::Open);
-  }
+  if (auto problem = fb::sanebridge::startSane(*env_.sane)) return problem;
   saneStarted_ = true;
   return std::nullopt;
 }
@@ -62,6 +58,7 @@ void SaneBridge::launchSheet(bool firstSheet, std::shared_ptr<fb::sourcekit::Bat
   SheetRequest request;
   request.firstSheet = firstSheet;
   request.handle = handle_;
+  request.saneStarted = saneStarted_;
   request.settings = settings_;
   request.limits = env_.limits;
   request.waiter = &waiter_;
@@ -72,11 +69,16 @@ StartedSheet SaneBridge::takeSheet() {
   std::shared_ptr<SheetStart> start = std::move(starting_);
   StartedSheet sheet = start->take();
   thread_->stopWatching();
+  adopt(sheet);
+  return sheet;
+}
+
+void SaneBridge::adopt(const StartedSheet& sheet) {
+  if (sheet.startedSane) saneStarted_ = true;
   if (sheet.opened) {
     handle_ = sheet.opened;
     deviceName_ = sheet.deviceName;
   }
-  return sheet;
 }
 
 void SaneBridge::beginPage(StartedSheet& sheet) {
@@ -103,11 +105,7 @@ void SaneBridge::stopSheet() {
     if (!thread_->collectJob(env_.letGoAfter)) thread_->giveUp();
   }
   thread_->stopWatching();
-  StartedSheet left = start->leftovers();
-  if (left.opened) {
-    handle_ = left.opened;
-    deviceName_ = left.deviceName;
-  }
+  adopt(start->leftovers());
 }
 
 void SaneBridge::backgroundStartEnded(bool ready) {

@@ -21,6 +21,14 @@ std::shared_ptr<SheetStart> SheetStart::launch(ThreadedBackend& thread, SheetReq
 void SheetStart::run(ThreadedBackend& sane, const SheetRequest& request) {
   StartedSheet sheet;
   SANE_Handle handle = request.handle;
+  if (!request.saneStarted) {
+    if (auto problem = startSane(sane)) {
+      sheet.problem = problem;
+      return finish(std::move(sheet));
+    }
+    sheet.startedSane = true;
+    startedSane();
+  }
   if (!handle) {
     if (auto problem = openDevice(sane, request.settings.device, &handle, &sheet.deviceName)) {
       sheet.problem = problem;
@@ -57,6 +65,11 @@ void SheetStart::run(ThreadedBackend& sane, const SheetRequest& request) {
     sheet.page.reset();
   }
   finish(std::move(sheet));
+}
+
+void SheetStart::startedSane() {
+  std::lock_guard lock(mutex_);
+  startedSane_ = true;
 }
 
 void SheetStart::opened(SANE_Handle handle, const std::string& name) {
@@ -103,11 +116,16 @@ StartedSheet SheetStart::take() {
   std::unique_lock lock(mutex_);
   ended_.wait(lock, [this] { return state_ != State::Running; });
   StartedSheet sheet = std::move(sheet_);
-  if (opened_ && !sheet.opened) {
+  nameWhatWasOpened(sheet);
+  return sheet;
+}
+
+void SheetStart::nameWhatWasOpened(StartedSheet& sheet) const {
+  if (startedSane_) sheet.startedSane = true;
+  if (opened_) {
     sheet.opened = opened_;
     sheet.deviceName = openedName_;
   }
-  return sheet;
 }
 
 SheetStart::Withdrawn SheetStart::withdraw() {
@@ -124,10 +142,7 @@ SheetStart::Withdrawn SheetStart::withdraw() {
 StartedSheet SheetStart::leftovers() {
   std::lock_guard lock(mutex_);
   StartedSheet sheet = std::move(sheet_);
-  if (opened_) {
-    sheet.opened = opened_;
-    sheet.deviceName = openedName_;
-  }
+  nameWhatWasOpened(sheet);
   return sheet;
 }
 

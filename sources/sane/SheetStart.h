@@ -3,17 +3,17 @@
 // first sheet (MSG_ENABLEDS, Scan in the setup dialog) and the feeder's next one, started as
 // soon as a page's last data was read so that MSG_ENDXFER mostly finds it started.
 //
-// For the first sheet the device is opened when none is (the one the settings name, or the
-// first one listed) and the settings are applied; then, for every sheet, sane_start, the first
-// frame's parameters and the page's first line (PageScan::begin; the whole page for a page held
-// whole). The job touches nothing of the bridge: what it needs comes in the request, what it
-// brings goes into the SheetStart both hold.
+// For the first sheet SANE is started (sane_init) when it is not yet, the device is opened when
+// none is (the one the settings name, or the first one listed) and the settings are applied; then,
+// for every sheet, sane_start, the first frame's parameters and the page's first line
+// (PageScan::begin; the whole page for a page held whole). The job touches nothing of the bridge:
+// what it needs comes in the request, what it brings goes into the SheetStart both hold.
 //
 // A start ends once: with a page or the device's problem when the job finishes, or as a device
 // that stopped answering when the thread's watcher gives the job up (DeviceThread.h). Its
 // ticket, for a first sheet, then tells the manager (BatchTicket.h). A withdrawn start ends
-// unseen: what its job brings later is dropped, but a device it opened is still named, so that
-// the bridge can close it.
+// unseen: what its job brings later is dropped, but SANE it started and a device it opened are
+// still named, so that the bridge can close and end them.
 
 #include <condition_variable>
 #include <memory>
@@ -33,6 +33,7 @@ namespace fb::sanebridge {
 
 struct SheetRequest {
   bool firstSheet = false;
+  bool saneStarted = false;      // false: sane_init first
   SANE_Handle handle = nullptr;  // the open device; null: open the settings' device
   BridgeSettings settings;
   PageLimits limits;
@@ -41,6 +42,8 @@ struct SheetRequest {
 
 // What a start brings.
 struct StartedSheet {
+  // The start ran sane_init: sane_exit is the bridge's from now on.
+  bool startedSane = false;
   // A device the start opened (the bridge's to close from now on), with its name.
   SANE_Handle opened = nullptr;
   std::string deviceName;
@@ -71,14 +74,17 @@ class SheetStart {
   };
   // Ends the start unseen.
   Withdrawn withdraw();
-  // After withdraw() and the end of the job (or the thread given up): the device the job
-  // opened, if it got that far, and whatever it brought before the withdrawal.
+  // After withdraw() and the end of the job (or the thread given up): SANE and the device the
+  // job started and opened, if it got that far, and whatever it brought before the withdrawal.
   StartedSheet leftovers();
 
  private:
   enum class State { Running, Ended, Withdrawn };
   void run(ThreadedBackend& sane, const SheetRequest& request);
+  void startedSane();
   void opened(SANE_Handle handle, const std::string& name);
+  // What the job started and opened, into `sheet`; under the lock.
+  void nameWhatWasOpened(StartedSheet& sheet) const;
   void finish(StartedSheet sheet);
   void overdue();
   void end(StartedSheet sheet, std::unique_lock<std::mutex>& lock);
@@ -87,6 +93,7 @@ class SheetStart {
   std::mutex mutex_;
   std::condition_variable ended_;
   State state_ = State::Running;
+  bool startedSane_ = false;      // the job ran sane_init
   SANE_Handle device_ = nullptr;  // the device the job works on
   SANE_Handle opened_ = nullptr;  // ... when it opened it itself
   std::string openedName_;

@@ -77,8 +77,12 @@ TEST(BridgeSetup, TheDialogSeesTheDevicesChoicesAndItsChangesAreStored) {
 TEST(BridgeSetup, ChoosingAnotherDeviceInTheDialogOpensIt) {
   Bridge b;
   b.sane().deviceList.push_back({"fake:1", "Noname", "Second", "virtual"});
-  b.dialog().chooseDevice = "fake:1";
   ASSERT_EQ(b.open(), TWRC_SUCCESS);
+  // The first dialog opens the first device listed; the second one switches.
+  ASSERT_EQ(b.enableUiOnly(), TWRC_SUCCESS);
+  EXPECT_EQ(b.sane().opened, (std::vector<std::string>{"fake:0"}));
+  ASSERT_EQ(b.disable(), TWRC_SUCCESS);
+  b.dialog().chooseDevice = "fake:1";
   ASSERT_EQ(b.enableUiOnly(), TWRC_SUCCESS);
   EXPECT_EQ(b.sane().opened, (std::vector<std::string>{"fake:0", "fake:1"}));
   ASSERT_TRUE(RecordingUi::host);

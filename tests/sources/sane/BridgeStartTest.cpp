@@ -3,11 +3,14 @@
 // does not answer ends the start as a device fault with the close request; a disable or the
 // bridge's end during the start cancels it, and nothing is announced afterwards; the feeder's
 // next sheet is started as soon as a page's last data was read, and MSG_ENDXFER takes it on.
+// Discovery and open of the device belong to the start too: MSG_OPENDS waits for neither, and
+// a start withdrawn while the device is still being found leaves MSG_CLOSEDS free to end.
 // The device waits at a Gate until the test opens it, so the order of events is the test's.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -231,4 +234,102 @@ TEST(BridgeStart, AnEndXferThatFindsTheNextSheetStillStartingWaitsForIt) {
   EXPECT_EQ(rc, TWRC_SUCCESS);
   EXPECT_EQ(count, 1);
   EXPECT_EQ(b.receivePage().bytes, pattern(16 * 12, 36));
+}
+
+namespace {
+
+// Where discovery or open blocks, as a network scanner being found does.
+struct SlowDevice {
+  const char* name;
+  const char* device;  // the settings' device: "" has the start list the devices first
+  std::function<void()> FakeSane::*hook;
+};
+
+const SlowDevice kSlowDevices[] = {
+    {"discovery", "", &FakeSane::onDevices},
+    {"open", "fake:0", &FakeSane::onOpen},
+};
+
+}  // namespace
+
+TEST(BridgeStart, TheOpenWaitsForNoDeviceAndAScanGetsItsPageOnceTheDeviceIsFound) {
+  for (const SlowDevice& c : kSlowDevices) {
+    SCOPED_TRACE(c.name);
+    auto gate = std::make_shared<Gate>();
+    Bridge b(with(kFeeder, {{"Device", c.device}, {"PageLimit", 1}}));
+    addPages(b.sane(), 1);
+    b.sane().*c.hook = [gate] { gate->wait(); };
+    ASSERT_EQ(b.open(), TWRC_SUCCESS);
+    EXPECT_EQ(b.bridge().state(), 4);
+    {
+      std::lock_guard lock(gate->mutex);
+      EXPECT_EQ(gate->arrived, 0) << "the open asked nothing of SANE";
+    }
+    ASSERT_EQ(b.sendEnable(), TWRC_SUCCESS);
+    // The start is inside discovery or open on the bridge's thread; the program's calls are
+    // answered meanwhile.
+    ASSERT_TRUE(gate->reached());
+    EXPECT_EQ(b.bridge().state(), 5);
+    EXPECT_EQ(b.pendingCount(), 0);
+    EXPECT_TRUE(Bridge::notified().empty());
+
+    gate->release();
+    ASSERT_TRUE(Bridge::awaitNotices(1));
+    EXPECT_EQ(Bridge::notified(), std::vector<TW_UINT16>{MSG_XFERREADY});
+    Received r = b.receivePage();
+    EXPECT_EQ(r.lastCode(), TWRC_XFERDONE);
+    EXPECT_EQ(r.bytes, pattern(16 * 12, 5));
+    ASSERT_EQ(b.endXfer(), TWRC_SUCCESS);
+    EXPECT_EQ(b.disable(), TWRC_SUCCESS);
+    EXPECT_EQ(b.close(), TWRC_SUCCESS);
+    EXPECT_EQ(b.sane().closes, 1);
+    EXPECT_EQ(b.sane().exits, 1);
+  }
+}
+
+TEST(BridgeStart, ADeviceFoundMissingAfterAWaitIsSaidWithTheCloseRequest) {
+  auto gate = std::make_shared<Gate>();
+  Bridge b(Dictionary{{"Device", "fake:9"}});
+  b.sane().openStatus["fake:9"] = SANE_STATUS_INVAL;
+  b.sane().onOpen = [gate] { gate->wait(); };
+  fb::ConsoleCapture console;
+  ASSERT_EQ(b.open(), TWRC_SUCCESS);
+  ASSERT_EQ(b.sendEnable(), TWRC_SUCCESS);
+  ASSERT_TRUE(gate->reached());
+  EXPECT_TRUE(Bridge::notified().empty());
+  gate->release();
+  ASSERT_TRUE(Bridge::awaitNotices(1));
+  EXPECT_EQ(Bridge::notified(), std::vector<TW_UINT16>{MSG_CLOSEDSREQ});
+  EXPECT_EQ(b.condition(), TWCC_NODS);
+  EXPECT_TRUE(console.contains("the device \"fake:9\" cannot be opened: Invalid argument"));
+  EXPECT_EQ(RecordingUi::told,
+            std::vector<std::string>{
+                "Zelvora SANE Bridge: No scanner was found. Connect a scanner and try again."});
+  EXPECT_EQ(b.disable(), TWRC_SUCCESS);
+  EXPECT_EQ(b.close(), TWRC_SUCCESS);
+  EXPECT_EQ(b.sane().exits, 1);
+}
+
+TEST(BridgeStart, ClosingWhileTheDeviceIsStillBeingFoundEnds) {
+  for (const SlowDevice& c : kSlowDevices) {
+    SCOPED_TRACE(c.name);
+    auto gate = std::make_shared<Gate>();
+    {
+      Bridge b(with(kFeeder, {{"Device", c.device}}));
+      addPages(b.sane(), 1);
+      b.sane().*c.hook = [gate] { gate->wait(); };
+      ASSERT_EQ(b.open(), TWRC_SUCCESS);
+      ASSERT_EQ(b.sendEnable(), TWRC_SUCCESS);
+      ASSERT_TRUE(gate->reached());
+      // Stop before the first page: disable and close while discovery or open never answers.
+      // Each waits letGoAfter at most; the thread is then left inside the backend.
+      EXPECT_EQ(b.disable(), TWRC_SUCCESS);
+      EXPECT_EQ(b.close(), TWRC_SUCCESS);
+      EXPECT_EQ(b.bridge().state(), 3);
+      EXPECT_EQ(b.sane().exits, 0) << "SANE is not ended under a call still running";
+      EXPECT_TRUE(Bridge::notified().empty());
+    }
+    // The backend comes back after the bridge has gone, and finds nothing to touch.
+    gate->release();
+  }
 }

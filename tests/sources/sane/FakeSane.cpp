@@ -141,6 +141,7 @@ void FakeSane::exit() {
 }
 
 SANE_Status FakeSane::getDevices(std::vector<fb::sanebridge::DeviceEntry>* devices) {
+  if (onDevices) onDevices();
   calls.push_back("devices");
   EXPECT_TRUE(inited_);
   *devices =
@@ -149,6 +150,7 @@ SANE_Status FakeSane::getDevices(std::vector<fb::sanebridge::DeviceEntry>* devic
 }
 
 SANE_Status FakeSane::open(const std::string& name, SANE_Handle* handle) {
+  if (onOpen) onOpen();
   std::lock_guard lock(mutex_);
   calls.push_back("open " + name);
   EXPECT_TRUE(inited_);

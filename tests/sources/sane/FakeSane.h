@@ -80,10 +80,11 @@ class FakeSane final : public fb::sanebridge::SaneBackend {
   std::optional<std::string> textValue(const std::string& name);
   std::optional<double> numberValue(const std::string& name);
 
-  // Called first thing in start(), read(), cancel() and close(): a device that does not answer
-  // blocks here. cancel() may come from another thread meanwhile (as SANE allows); a start()
-  // it comes to while waiting here answers SANE_STATUS_CANCELLED.
-  std::function<void()> onStart, onRead, onCancel, onClose;
+  // Called first thing in start(), read(), cancel() and close(), and in getDevices() and open()
+  // (discovery and open, as of a network scanner): a device that does not answer blocks here.
+  // cancel() may come from another thread meanwhile (as SANE allows); a start() it comes to
+  // while waiting here answers SANE_STATUS_CANCELLED.
+  std::function<void()> onStart, onRead, onCancel, onClose, onDevices, onOpen;
 
   // What happened.
   int inits = 0, exits = 0, opens = 0, closes = 0, cancels = 0, starts = 0, reads = 0;

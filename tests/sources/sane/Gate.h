@@ -1,6 +1,6 @@
 #pragma once
-// Where a scripted device waits (in sane_start, a read, a cancel) until the test lets it go;
-// the test can also wait until the device has got there.
+// Where a scripted device waits (in discovery, open, sane_start, a read, a cancel) until the
+// test lets it go; the test can also wait until the device has got there.
 
 #include <chrono>
 #include <condition_variable>
