@@ -51,16 +51,19 @@ bool noAttributes(int fd) {
 }
 
 // The folder something new would be made in: its owner group, whether it passes its group
-// on, and whether it hands an access list down to what is made in it.
+// on, whether it hands an access list down to what is made in it, and whether this process
+// may make and rename entries in it (a write that would fail must still fail).
 struct Folder {
   struct stat st {};
   bool handsDownAcl = true;
+  bool takesEntries = false;
 };
 
 std::optional<Folder> openFolder(int fd) {
   Folder folder;
   if (::fstat(fd, &folder.st) != 0) return std::nullopt;
   folder.handsDownAcl = !noAttribute(::fgetxattr(fd, kDefaultAcl, nullptr, 0));
+  folder.takesEntries = ::faccessat(fd, ".", W_OK | X_OK, AT_EACCESS) == 0;
   return folder;
 }
 
@@ -73,6 +76,7 @@ std::optional<Folder> folderOf(const ResolvedPath& target, const std::string& pa
                                                       : path.substr(0, slash);
   if (::stat(name.c_str(), &folder.st) != 0) return std::nullopt;
   folder.handsDownAcl = !noAttribute(::getxattr(name.c_str(), kDefaultAcl, nullptr, 0));
+  folder.takesEntries = ::faccessat(AT_FDCWD, name.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
   return folder;
 }
 
@@ -117,7 +121,7 @@ bool writeWouldChangeNothing(const ResolvedPath& target, const std::string& path
   if (!noAttributes(fd.get())) return false;
 
   std::optional<Folder> folder = folderOf(target, path);
-  if (!folder || !ownedAsNew(st, *folder)) return false;
+  if (!folder || !folder->takesEntries || !ownedAsNew(st, *folder)) return false;
   // A replacement that keeps the replaced file's mode has this one; any other is made with the
   // policy's mode less the umask.
   return policy.keepReplacedMode || modeAsNew(st, policy.newFileMode);

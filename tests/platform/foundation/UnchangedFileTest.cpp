@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -207,6 +208,45 @@ TEST(UnchangedWrite, AFileTheRewriteWouldChangeIsRewrittenThoughItsBytesAreTheSa
     EXPECT_EQ(fbtest::readFile(path), bytes) << c.name;
     c.check(dir, path);
   }
+}
+
+// A write that would fail fails as it always did, though the file already holds its bytes: the
+// caller is told the settings could not be written (a data source says so on the console).
+TEST(UnchangedWrite, AWriteIntoAFolderThatTakesNoNewFileStillFails) {
+  fbtest::TempDir dir;
+  const std::string folder = dir.file("bundle"), path = folder + "/zvscan.plist";
+  fbtest::writeFile(path, "<same/>");
+  // Root may write anywhere: the attempt is then made as another user, whose files these are.
+  const bool asOther = ::geteuid() == 0;
+  if (asOther) {
+    ASSERT_EQ(::chmod(dir.str().c_str(), 0755), 0);  // the way in, for the other user
+    ASSERT_EQ(::chown(folder.c_str(), 54321, 54321), 0);
+    ASSERT_EQ(::chown(path.c_str(), 54321, 54321), 0);
+  }
+  ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+  const auto attempt = [&] {
+    return fb::file::writeFileAtomically(path, std::string_view("<same/>"), kKeepsMode).ok();
+  };
+  bool written = true;
+  if (!asOther) {
+    written = attempt();
+  } else {
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (::setresgid(54321, 54321, 54321) != 0 || ::setresuid(54321, 54321, 54321) != 0)
+        ::_exit(3);
+      ::_exit(attempt() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 3) << "cannot become another user";
+    written = WEXITSTATUS(status) != 0;
+  }
+  ::chmod(folder.c_str(), 0755);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(fbtest::readFile(path), "<same/>");
 }
 
 }  // namespace
