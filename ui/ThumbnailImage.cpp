@@ -1,7 +1,9 @@
 #include "ui/ThumbnailImage.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 using fb::image::Bitmap;
@@ -26,59 +28,6 @@ std::shared_ptr<Bitmap> reduceForRecord(std::shared_ptr<Bitmap> page, std::int64
                       fittedPixelSize(page->pixelsWide(), page->pixelsHigh(), maxWidth, maxHeight));
 }
 
-std::shared_ptr<Bitmap> reduceToSize(std::shared_ptr<Bitmap> page, PixelSize target) {
-  if (!page) return nullptr;
-  const std::int64_t sw = page->pixelsWide(), sh = page->pixelsHigh();
-  const int bpp = page->bitsPerPixel();
-  if (bpp != 1 && bpp != 8 && bpp != 24) return nullptr;
-  if (target.width <= 0 || target.height <= 0 || target.width > sw || target.height > sh)
-    return nullptr;
-  if (target.width == sw && target.height == sh && bpp != 1) return page;
-
-  const bool colour = bpp == 24;
-  const int channels = colour ? 3 : 1;
-  std::unique_ptr<Bitmap> out = Bitmap::createPacked(target.width, target.height, colour ? 24 : 8);
-  if (!out) return nullptr;
-
-  // Target column of every source column; source columns [x0[i], x0[i + 1]) fall under i.
-  std::vector<std::int64_t> x0(target.width + 1);
-  for (std::int64_t i = 0; i <= target.width; ++i) x0[i] = i * sw / target.width;
-  std::vector<std::uint32_t> column(static_cast<std::size_t>(sw));
-  for (std::int64_t i = 0; i < target.width; ++i)
-    for (std::int64_t x = x0[i]; x < x0[i + 1]; ++x) column[x] = static_cast<std::uint32_t>(i);
-
-  std::vector<std::uint64_t> sums(static_cast<std::size_t>(target.width * channels));
-  std::vector<std::uint8_t> grey(bpp == 1 ? sw : 0);
-  for (std::int64_t ty = 0; ty < target.height; ++ty) {
-    const std::int64_t y0 = ty * sh / target.height, y1 = (ty + 1) * sh / target.height;
-    std::fill(sums.begin(), sums.end(), 0);
-    for (std::int64_t y = y0; y < y1; ++y) {
-      const std::uint8_t* row = page->row(y);
-      if (!grey.empty()) {
-        for (std::int64_t x = 0; x < sw; ++x) grey[x] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
-        row = grey.data();
-      }
-      if (colour) {
-        for (std::int64_t x = 0; x < sw; ++x) {
-          std::uint64_t* sum = &sums[column[x] * 3];
-          sum[0] += row[3 * x];
-          sum[1] += row[3 * x + 1];
-          sum[2] += row[3 * x + 2];
-        }
-      } else {
-        for (std::int64_t x = 0; x < sw; ++x) sums[column[x]] += row[x];
-      }
-    }
-    std::uint8_t* dst = out->row(ty);
-    for (std::int64_t tx = 0; tx < target.width; ++tx) {
-      const auto n = static_cast<std::uint64_t>((x0[tx + 1] - x0[tx]) * (y1 - y0));
-      for (int c = 0; c < channels; ++c)
-        dst[tx * channels + c] = static_cast<std::uint8_t>((sums[tx * channels + c] + n / 2) / n);
-    }
-  }
-  return out;
-}
-
 namespace {
 
 // One source pixel's share of one target pixel.
@@ -93,11 +42,14 @@ struct Shares {
   std::vector<std::size_t> begin{0};
   std::vector<Share> shares;
   std::vector<double> total;
+  bool wholeWeights = true;
+  double largestTotal = 0;
 };
 
 // For every target pixel along one side: the source pixels under the full page's interval
 // [t × full / target, (t + 1) × full / target), source pixel s standing for
-// [s × full / source, (s + 1) × full / source).
+// [s × full / source, (s + 1) × full / source). A page at full size (source == full) gives each
+// target pixel its own run of whole source pixels, each of weight 1.
 Shares sharesAlong(std::int64_t full, std::int64_t source, std::int64_t target) {
   Shares out;
   // A side divided by a whole number and rounded up (JPEG's DCT scaling) stands for blocks of
@@ -119,34 +71,38 @@ Shares sharesAlong(std::int64_t full, std::int64_t source, std::int64_t target) 
         continue;
       }
       out.shares.push_back({s, hi - lo});
+      out.wholeWeights = out.wholeWeights && hi - lo == std::floor(hi - lo);
       total += hi - lo;
     }
     out.begin.push_back(out.shares.size());
     out.total.push_back(total);
+    out.largestTotal = std::max(out.largestTotal, total);
   }
   return out;
 }
 
 // Each target row: its source rows summed down into one row of the page's width (a contiguous
-// pass the compiler vectorises), then that row summed across under each target pixel. On a page
-// scaled by a whole number (JPEG's DCT scaling) every weight is a whole number, and every sum
-// down stays below 2^24 on any page the decoders accept, exact in a float: the record is the
-// exact average, whatever the order of the passes.
-template <int Channels>
-void reduceScaledRows(const Bitmap& page, const Shares& across, const Shares& down, Bitmap& out) {
-  std::vector<float> column(static_cast<std::size_t>(page.pixelsWide()) * Channels);
+// pass the compiler vectorises), then that row summed across under each target pixel; `rowAt(y)`
+// gives source row y, `Channels` bytes a pixel. Whole weights (a page at full size, or one scaled
+// by a whole number as JPEG's DCT scaling does) are summed down in integers as narrow as the
+// sums allow, exactly, and then across in doubles, exactly: the record is the exact average,
+// rounded half up. Fractional weights are summed down in floats.
+template <int Channels, typename Sum, typename RowAt>
+void reduceRowsSummingIn(std::int64_t width, const RowAt& rowAt, const Shares& across,
+                         const Shares& down, Bitmap& out) {
+  std::vector<Sum> column(static_cast<std::size_t>(width) * Channels);
   for (std::size_t ty = 0; ty < down.total.size(); ++ty) {
-    std::fill(column.begin(), column.end(), 0.0f);
+    std::fill(column.begin(), column.end(), Sum{0});
     for (std::size_t i = down.begin[ty]; i < down.begin[ty + 1]; ++i) {
-      const std::uint8_t* row = page.row(down.shares[i].source);
-      const auto weight = static_cast<float>(down.shares[i].weight);
+      const std::uint8_t* row = rowAt(down.shares[i].source);
+      const auto weight = static_cast<Sum>(down.shares[i].weight);
       for (std::size_t k = 0; k < column.size(); ++k) column[k] += weight * row[k];
     }
     std::uint8_t* dst = out.row(static_cast<std::int64_t>(ty));
     for (std::size_t tx = 0; tx < across.total.size(); ++tx) {
       double sum[Channels] = {};
       for (std::size_t i = across.begin[tx]; i < across.begin[tx + 1]; ++i) {
-        const float* sample = column.data() + across.shares[i].source * Channels;
+        const Sum* sample = column.data() + across.shares[i].source * Channels;
         for (int c = 0; c < Channels; ++c) sum[c] += across.shares[i].weight * sample[c];
       }
       const double area = across.total[tx] * down.total[ty];
@@ -159,7 +115,70 @@ void reduceScaledRows(const Bitmap& page, const Shares& across, const Shares& do
   }
 }
 
+// The narrowest sum that holds a target row's sums down: 16 bits (eight to an SSE register) for
+// up to 257 source rows of weight 1, as an A4 page's record takes 15; 32 bits for taller ones.
+template <int Channels, typename RowAt>
+void reduceRows(std::int64_t width, const RowAt& rowAt, const Shares& across, const Shares& down,
+                Bitmap& out) {
+  if (down.wholeWeights && down.largestTotal * 255 <= 0xFFFF)
+    reduceRowsSummingIn<Channels, std::uint16_t>(width, rowAt, across, down, out);
+  else if (down.wholeWeights && down.largestTotal * 255 <= 0xFFFFFFFF)
+    reduceRowsSummingIn<Channels, std::uint32_t>(width, rowAt, across, down, out);
+  else
+    reduceRowsSummingIn<Channels, float>(width, rowAt, across, down, out);
+}
+
+// The eight grey pixels of each byte of line art (1 is white).
+constexpr std::array<std::array<std::uint8_t, 8>, 256> kLineArtGrey = [] {
+  std::array<std::array<std::uint8_t, 8>, 256> table{};
+  for (int byte = 0; byte < 256; ++byte)
+    for (int x = 0; x < 8; ++x) table[byte][x] = (byte & (0x80 >> x)) ? 255 : 0;
+  return table;
+}();
+
+// The page's rows as they are (8-bit grey or 24-bit RGB).
+template <int Channels>
+void reducePage(const Bitmap& page, const Shares& across, const Shares& down, Bitmap& out) {
+  reduceRows<Channels>(
+      page.pixelsWide(), [&page](std::int64_t y) { return page.row(y); }, across, down, out);
+}
+
 }  // namespace
+
+std::shared_ptr<Bitmap> reduceToSize(std::shared_ptr<Bitmap> page, PixelSize target) {
+  if (!page) return nullptr;
+  const std::int64_t sw = page->pixelsWide(), sh = page->pixelsHigh();
+  const int bpp = page->bitsPerPixel();
+  if (bpp != 1 && bpp != 8 && bpp != 24) return nullptr;
+  if (target.width <= 0 || target.height <= 0 || target.width > sw || target.height > sh)
+    return nullptr;
+  if (target.width == sw && target.height == sh && bpp != 1) return page;
+
+  std::unique_ptr<Bitmap> out =
+      Bitmap::createPacked(target.width, target.height, bpp == 1 ? 8 : bpp);
+  if (!out) return nullptr;
+  // Source pixels [t × sw / target.width, (t + 1) × sw / target.width) fall under target pixel
+  // t, each of weight 1; the same down.
+  const Shares across = sharesAlong(sw, sw, target.width);
+  const Shares down = sharesAlong(sh, sh, target.height);
+  if (bpp == 24) {
+    reducePage<3>(*page, across, down, *out);
+  } else if (bpp == 8) {
+    reducePage<1>(*page, across, down, *out);
+  } else {
+    // Line art: each row read as grey, 0 or 255, a whole byte's eight pixels at a time.
+    const auto bytes = static_cast<std::size_t>((sw + 7) / 8);
+    std::vector<std::uint8_t> grey(8 * bytes);
+    auto greyRow = [&](std::int64_t y) {
+      const std::uint8_t* bits = page->row(y);
+      for (std::size_t i = 0; i < bytes; ++i)
+        std::memcpy(grey.data() + 8 * i, kLineArtGrey[bits[i]].data(), 8);
+      return static_cast<const std::uint8_t*>(grey.data());
+    };
+    reduceRows<1>(sw, greyRow, across, down, *out);
+  }
+  return out;
+}
 
 std::shared_ptr<Bitmap> reduceScaledToSize(std::shared_ptr<Bitmap> page, PixelSize full,
                                            PixelSize target) {
@@ -177,8 +196,8 @@ std::shared_ptr<Bitmap> reduceScaledToSize(std::shared_ptr<Bitmap> page, PixelSi
   const Shares across = sharesAlong(full.width, sw, target.width);
   const Shares down = sharesAlong(full.height, sh, target.height);
   if (bpp == 24)
-    reduceScaledRows<3>(*page, across, down, *out);
+    reducePage<3>(*page, across, down, *out);
   else
-    reduceScaledRows<1>(*page, across, down, *out);
+    reducePage<1>(*page, across, down, *out);
   return out;
 }
