@@ -151,6 +151,8 @@ class AppDelegate : public fb::ui::WindowDelegate {
   void menuFileScan(Sender sender);
   TW_INT16 setupUI();
   TW_INT16 nonUI();
+  // Stop while a Scan waits for its first page: the source is disabled and closed.
+  void stopAwaitingFirstPage();
 
   // ---- Memory and file transfer (twain/AppDelegate+MemoryTransfer.cpp, +FileTransfer.cpp) ---
   // Starts the memory transfer of a Scan batch; the batch then runs as a chain of run-loop
@@ -159,9 +161,13 @@ class AppDelegate : public fb::ui::WindowDelegate {
   // Whether a memory-transfer batch is under way.
   bool memoryBatchRunning() const { return static_cast<bool>(memoryBatch_); }
   // The Stop command (the progress window's button, Escape): the batch ends after the page
-  // being received, whose pages stay saved; text recognition stops at once. Nothing without
-  // a batch.
+  // being received, whose pages stay saved; text recognition stops at once. While a Scan waits
+  // for its first page the source is disabled and closed instead. Nothing without either.
   void stopBatch();
+  // A Scan or the source's dialog is under way and waits for the source's notice (the source
+  // is enabled, no batch runs): the headless front end waits for work from the source's
+  // threads meanwhile.
+  bool awaitingSource() const;
   // Asked after each page of a batch; true stops it as Stop does (a front end's ending signal).
   void setBatchStopCheck(std::function<bool()> check) { batchStopCheck_ = std::move(check); }
   // Runs `then` once no batch runs: at once, or when the running one has ended.
@@ -312,6 +318,8 @@ class AppDelegate : public fb::ui::WindowDelegate {
   std::shared_ptr<ocr::RecognitionQueue> textRecognition_;
   // The running memory-transfer batch; its tasks hold it weakly.
   std::shared_ptr<MemoryBatch> memoryBatch_;
+  // A Scan's source is enabled and its first page has not been announced yet.
+  bool awaitingFirstPage_ = false;
   std::function<bool()> batchStopCheck_;
   std::vector<std::function<void()>> afterBatch_;
   void beginBatchPage();

@@ -69,6 +69,25 @@ tiffcp_pages() {
   for f in "$ROOT"/px/*.tif; do pinned tiffcp -c lzw "$f" "$ROOT/tool/$(basename "$f")"; done
 }
 list_devices() { pinned scanimage -L >/dev/null 2>&1; }
+# The start-up row times our program alone, as it times scanimage alone: the variables are set
+# without an `env` process, and the output is checked once the clock has stopped (ours() spends
+# two processes more, about 3 ms here, which a whole scan does not notice).
+state_alone() {
+  local status=0
+  XDG_RUNTIME_DIR="$ROOT/run" HOME="$ROOT" \
+    pinned "$CLI" --root "$ROOT" --bundle "$BUNDLE" state >"$ROOT/stdout.txt" 2>"$ROOT/stderr.txt" ||
+    status=$?
+  echo "$status" >"$ROOT/status.txt"
+}
+state_checked() {
+  local status
+  read -r status <"$ROOT/status.txt"
+  if [ "$status" != 0 ] || grep -q '^ALERT' "$ROOT/stdout.txt"; then
+    echo "feederbench-cli state failed ($status):" >&2
+    cat "$ROOT/stdout.txt" "$ROOT/stderr.txt" >&2
+    exit 1
+  fi
+}
 tiffcp_batch() { rm -f "$ROOT/tool.tif"; pinned tiffcp -c lzw "$ROOT"/px/*.tif "$ROOT/tool.tif"; }
 scanimage_img2pdf() {
   rm -rf "$ROOT/tool" && mkdir -p "$ROOT/tool"
@@ -91,7 +110,8 @@ for pair in $(seq "$PAIRS"); do
     # shellcheck disable=SC2086
     TOOL[$name]+="$(time_ms $theirs) "
   done
-  OURS[state]+="$(time_ms ours state) "
+  OURS[state]+="$(time_ms state_alone) "
+  state_checked
   TOOL[state]+="$(time_ms list_devices) "
   echo "pair $pair of $PAIRS done" >&2
 done

@@ -4,7 +4,11 @@
 
 #include <algorithm>
 
-#include "ocr/TextRecognizer.h"
+#include "ocr/RecognitionEngine.h"
+#include "platform/foundation/ProgramModule.h"
+
+// Filled in where the engine is linked into the executable (tests); null in the programs.
+extern "C" const ocr::RecognitionEngine* fb_ocr_recognition_engine() __attribute__((weak));
 
 namespace ocr {
 
@@ -26,13 +30,17 @@ std::size_t defaultRecognitionWorkers() {
   return std::clamp<std::size_t>(cores, 1, 8);
 }
 
+const RecognitionEngine* recognitionEngine() {
+  static const RecognitionEngine* const engine =
+      fb::programEngine(fb_ocr_recognition_engine, "TextRecognition", "fb_ocr_recognition_engine");
+  return engine;
+}
+
 RecognizerFactory tesseractRecognizers() {
   return [] {
-    auto engine = std::make_shared<TextRecognizer>();
-    return Recognise([engine](const PageImage& image, const std::string& language,
-                              const std::function<bool()>& cancelled) {
-      return engine->recognise(image, language, cancelled);
-    });
+    // Without the engine a worker has no recognition: its pages keep no text.
+    const RecognitionEngine* engine = recognitionEngine();
+    return engine ? engine->newRecognition() : Recognise();
   };
 }
 

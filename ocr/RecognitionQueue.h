@@ -39,7 +39,8 @@ using RecognizerFactory = std::function<Recognise()>;
 
 // The workers of this machine: one per core, at most 8 (each holds a loaded language).
 std::size_t defaultRecognitionWorkers();
-// The factory of TextRecognizer engines.
+// The factory of TextRecognizer engines, from the text-recognition module (RecognitionEngine.h);
+// when it cannot be loaded, every worker's recognition is empty and its pages keep no text.
 RecognizerFactory tesseractRecognizers();
 
 class RecognitionQueue {

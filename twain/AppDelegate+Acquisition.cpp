@@ -1,15 +1,19 @@
 // Scan and Setup, and the handling of the two notifications the TWAIN callback schedules.
 // While a run is under way (mScanSetup 1) the toolbar and the File menu are disabled; every
-// way a run ends enables them again.
+// way a run ends enables them again. A Scan's source may announce its first page (or its
+// close request, when the page could not be started) a while after the enable: meanwhile the
+// progress window shows, and Stop disables and closes the source.
 #include "app/AppDelegate.h"
 #include "app/Globals.h"
 #include "log/Log.h"
+#include "platform/foundation/Console.h"
 #include "platform/foundation/FileManager.h"
 #include "settings/SaveFolder.h"
 #include "twain/TWAINHandler.h"
 
 void AppDelegate::xferReady(void*) {
   fblog::entry("xferReady");
+  awaitingFirstPage_ = false;
   // Only a Scan asks for memory transfer; a source that starts a transfer on its own before
   // any Scan of this run is served by file transfer.
   if (output.mNativeTransfer == 2) {
@@ -22,6 +26,9 @@ void AppDelegate::xferReady(void*) {
 
 void AppDelegate::closeRequest(void*) {
   fblog::entry("closeRequest");
+  // Also how a Scan ends whose source could not start its first page.
+  const bool scanWaited = awaitingFirstPage_;
+  awaitingFirstPage_ = false;
   TW_USERINTERFACE ui{};
   gTWAINHandler->DisableDS(&ui);
   gTWAINHandler->CloseDS();
@@ -30,7 +37,31 @@ void AppDelegate::closeRequest(void*) {
   initialApplicationUserInterface();
   output.mScanSetup = 0;
   enableToolbatItems(true);
+  if (scanWaited) presenter().batchEnded();
   fblog::exit("closeRequest");
+}
+
+bool AppDelegate::awaitingSource() const {
+  return output.mScanSetup != 0 && !memoryBatch_ && gTWAINHandler && gTWAINHandler->mSourceEnabled;
+}
+
+void AppDelegate::stopAwaitingFirstPage() {
+  fblog::entry("stopAwaitingFirstPage");
+  awaitingFirstPage_ = false;
+  fb::console("stopBatch: Stop before the first page; the source is closed");
+  TWAINHandler& twain = *gTWAINHandler;
+  TW_USERINTERFACE ui{};
+  if (twain.DisableDS(&ui) != TWRC_SUCCESS) {
+    // The page became ready just now, its notice on the way: it goes back to the source.
+    TW_PENDINGXFERS pending{};
+    twain.CallDS(DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &pending);
+    twain.DisableDS(&ui);
+  }
+  twain.CloseDS();
+  output.mScanSetup = 0;
+  enableToolbatItems(true);
+  presenter().batchEnded();
+  fblog::exit("stopAwaitingFirstPage");
 }
 
 TW_INT16 AppDelegate::setupUI() {
@@ -70,6 +101,11 @@ TW_INT16 AppDelegate::nonUI() {
     gTWAINHandler->CloseDS();
     output.mScanSetup = 0;
     enableToolbatItems(true);
+  } else {
+    // The first page may be a while (a feeder waiting for paper, a slow network scanner): the
+    // progress window and its Stop show from now on.
+    awaitingFirstPage_ = true;
+    presenter().batchStarted();
   }
   output.currentMultiPage = 1;
   fblog::exit("nonUI");

@@ -212,6 +212,8 @@ void AppDelegate::stopBatch() {
     memoryBatch_->stopRequested = true;
     fb::console("completeMemoryXfer: Stop; the batch ends after the page being received");
     stopTextRecognition();
+  } else if (!memoryBatch_ && awaitingFirstPage_) {
+    stopAwaitingFirstPage();
   }
   fblog::exit("stopBatch");
 }

@@ -39,16 +39,22 @@ void AppDelegate::TwainInit() {
   fblog::exit("TwainInit");
 }
 
+// The manager calls back on the main loop (it posts every source's notice there, from whichever
+// thread the source sent it), so gCallbackTarget is only ever read on the main thread.
 extern "C" TW_UINT16 TWAINCallback(pTW_IDENTITY, pTW_IDENTITY, TW_UINT32, TW_UINT16, TW_UINT16 MSG,
                                    TW_MEMREF) {
   AppDelegate* target = gCallbackTarget;
   CallbackAction action = callbackActionFor(MSG);
   if (!target || action == CallbackAction::None) return TWRC_SUCCESS;
+  // A source the program closed meanwhile (Stop while a Scan waited for its first page) has
+  // nothing more to say.
+  const std::uint64_t closes = gTWAINHandler ? gTWAINHandler->mSourceCloses : 0;
   // The target is looked up again when the task runs: an application object that has gone
   // in the meantime gets nothing.
   target->runLoop().postDelayed(
-      [target, action] {
+      [target, action, closes] {
         if (gCallbackTarget != target) return;
+        if (gTWAINHandler && gTWAINHandler->mSourceCloses != closes) return;
         if (action == CallbackAction::XferReady) {
           target->xferReady(nullptr);
         } else {

@@ -88,6 +88,7 @@ TW_INT16 TWAINHandler::CloseDS() {
       mEntry(&mAppIdentity, nullptr, DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &mSourceIdentity);
   mSourceOpen = false;
   mSourceEnabled = false;
+  ++mSourceCloses;
   return static_cast<TW_INT16>(rc);
 }
 

@@ -10,6 +10,7 @@
 // whatever the answer, so a manager that failed to open is not asked again.
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/twain/DataSourceManager.h"
 #include "platform/twain/TwainTypes.h"
@@ -43,7 +44,7 @@ class TWAINHandler {
   // current source.
   TW_INT16 GetIdentity(TW_UINT16 msg, pTW_IDENTITY identity);
   TW_INT16 OpenDS();
-  // Clears mSourceOpen and mSourceEnabled whatever the answer.
+  // Clears mSourceOpen and mSourceEnabled whatever the answer, and counts the close.
   TW_INT16 CloseDS();
   // A triplet to the current source; looks at no flag and changes none.
   TW_INT16 CallDS(TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF data);
@@ -56,6 +57,8 @@ class TWAINHandler {
   bool mSourceOpen = false;
   bool mSourceChosen = false;  // set by every GetIdentity; nothing reads it
   bool mSourceEnabled = false;
+  // CloseDS calls so far: a notice handled later than a close belongs to a closed session.
+  std::uint64_t mSourceCloses = 0;
   TW_IDENTITY mAppIdentity{};
   TW_IDENTITY mSourceIdentity{};
 

@@ -1,6 +1,7 @@
 #include "frontends/cli/CliRunner.h"
 
 #include <any>
+#include <chrono>
 #include <ostream>
 
 #include "app/AppDelegate.h"
@@ -148,6 +149,22 @@ class Performer {
 
 namespace {
 
+// Runs the loop until nothing is left to do, and as long as a Scan or a source's dialog waits
+// for the source's notice, for work posted from the source's own threads. An ending signal
+// meanwhile stops the wait as Stop does.
+void settle(AppDelegate& app, fb::HeadlessRunLoop& loop) {
+  for (;;) {
+    loop.runUntilIdle();
+    if (app.isTerminated() || !app.awaitingSource()) return;
+    if (fb::endingSignalReceived()) {
+      app.stopBatch();
+      loop.runUntilIdle();
+      return;
+    }
+    loop.waitForWork(std::chrono::milliseconds(100));
+  }
+}
+
 // Ends the run as File > Quit does (the termination step at the latest).
 void quit(AppDelegate& app, fb::HeadlessRunLoop& loop) {
   if (app.isTerminated()) return;
@@ -195,7 +212,7 @@ int runCli(const CliCommand& command, const Paths& paths, std::ostream& out, std
   for (const CliAction& action : command.actions) {
     if (app.isTerminated() || fb::endingSignalReceived()) break;
     performer.perform(action);
-    loop.runUntilIdle();
+    settle(app, loop);
   }
   quit(app, loop);
 

@@ -1,5 +1,5 @@
 #pragma once
-// A PDF document of image pages, written with qpdf.
+// A PDF document of image pages, written with qpdf (through the PDF engine, PdfWriterEngine.h).
 //
 // Contract:
 // - One page per image, in index order; a page's MediaBox is [0 0 width height] in points and
@@ -14,7 +14,8 @@
 // - A text layer adds one shared glyph-less font and, after the image, text in render mode 3.
 // - Written without object streams and with a deterministic ID: the same pages give the same
 //   bytes. Numbers never follow the user's locale.
-// - No exception leaves this interface: failures are false or nullopt with a message.
+// - No exception leaves this interface: failures are false or nullopt with a message (also
+//   when the program module that holds qpdf cannot be loaded).
 
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +26,8 @@
 #include "platform/pdf/TextLayer.h"
 
 namespace fb::pdf {
+
+struct PdfPage;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -70,8 +73,7 @@ class PdfDocument {
   std::optional<Bytes> write(std::string* error = nullptr) const;
 
  private:
-  struct Page;
-  std::vector<Page> pages_;
+  std::vector<PdfPage> pages_;
   std::string producer_;
 };
 

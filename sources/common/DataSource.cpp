@@ -7,10 +7,17 @@ namespace fb::sourcekit {
 DataSource::DataSource(SourceBasics basics)
     : basics_(std::move(basics)), fileFormat_(basics_.fileFormat) {}
 
-DataSource::~DataSource() = default;
+DataSource::~DataSource() {
+  // Too late for the source's own hook: its ticket just never reaches this object again.
+  if (ticket_) {
+    std::lock_guard lock(ticket_->mutex_);
+    ticket_->source_ = nullptr;
+  }
+}
 
 TW_UINT16 DataSource::entry(pTW_IDENTITY origin, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg,
                             TW_MEMREF data) {
+  settleStart();
   return TripletTable<DataSource>::dispatch(*this, state_, condition_, origin, dg, dat, msg, data);
 }
 
@@ -49,9 +56,11 @@ DataSource::Result DataSource::entryPointSet(pTW_IDENTITY, void* data) {
 DataSource::Result DataSource::enableDs(pTW_IDENTITY, void*) {
   // The program always asks for no dialog; with ShowUI set the source scans at once all the same.
   Result started = startBatch(BatchStart::Enable);
-  if (started.rc != TWRC_SUCCESS) return started;
-  state_ = 6;
-  notify(MSG_XFERREADY);
+  if (started.rc != TWRC_SUCCESS) {
+    withdrawBackgroundStart();
+    return started;
+  }
+  batchStarted();
   return ok();
 }
 
@@ -80,9 +89,9 @@ void DataSource::finishSetup(SetupOutcome outcome) {
     case SetupOutcome::Transfer:
       // Without a batch the source stays enabled (state 5) for the disable that follows.
       if (startBatch(BatchStart::Setup).rc == TWRC_SUCCESS) {
-        state_ = 6;
-        notify(MSG_XFERREADY);
+        batchStarted();
       } else {
+        withdrawBackgroundStart();
         notify(MSG_CLOSEDSREQ);
       }
       break;
@@ -90,7 +99,9 @@ void DataSource::finishSetup(SetupOutcome outcome) {
 }
 
 DataSource::Result DataSource::disableDs(pTW_IDENTITY, void*) {
-  // Disabling is valid in state 5 only, where no batch is left to end.
+  // Disabling is valid in state 5 only, where no batch is left to end. A start in the
+  // background that has just announced its page has put the source in state 6.
+  if (withdrawStart()) return failure(TWCC_SEQERROR);
   const bool unfinished = setupShowing_;
   setupShowing_ = false;
   dismissSetup(unfinished);

@@ -7,7 +7,9 @@
 //
 //   open, close          its device or settings at MSG_OPENDS (state 3 to 4) and MSG_CLOSEDS
 //   startBatch           MSG_ENABLEDS, and Scan in the setup dialog: a batch with its first page
-//                        ready; the base then enters state 6 and announces MSG_XFERREADY
+//                        ready; the base then enters state 6 and announces MSG_XFERREADY. Or
+//                        the start goes on in the background (startInBackground()): the call
+//                        returns at once in state 5 and the ticket ends the start later
 //   describePage         DAT_IMAGEINFO of the page in state 6 or 7
 //   memoryBuffers        DAT_SETUPMEMXFER
 //   strip                DAT_IMAGEMEMXFER: the next strip of the page
@@ -18,14 +20,21 @@
 //   showSetup, dismissSetup   MSG_ENABLEDSUIONLY's dialog, which ends through finishSetup()
 //
 // Every call happens on the thread that calls entry(); the exported entry (PluginEntry.h)
-// serialises its callers.
+// serialises its callers. The one exception is a start in the background: the source's thread
+// ends it through its BatchTicket, which sends the notice at once; the state and the source's
+// own batch move at the next call (backgroundStartEnded()), on the caller's thread, before the
+// triplet's checks. Disabling withdraws a start under way (backgroundStartWithdrawn()), after
+// which nothing is sent; a start that ended with its page ready just before has announced it,
+// so the disable fails as it does in state 6.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/twain/TwainTypes.h"
+#include "sources/common/BatchTicket.h"
 #include "sources/common/DefaultTransferFile.h"
 #include "sources/common/SetupOutcome.h"
 #include "sources/common/SourceIdentity.h"
@@ -78,7 +87,9 @@ class DataSource {
 
   TW_UINT16 entry(pTW_IDENTITY origin, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF data);
 
-  int state() const { return state_; }
+  // The state as the next call finds it: a start in the background that ended with its page
+  // ready has put the source in state 6.
+  int state() const;
   const std::string& name() const { return basics_.name; }
   std::string settingsPath() const { return basics_.contentsFolder + "/zvscan.plist"; }
   std::string infoPlistPath() const { return basics_.contentsFolder + "/Resources/Info.plist"; }
@@ -109,8 +120,21 @@ class DataSource {
   virtual bool takesFileFormat(TW_UINT16 format) const = 0;
   // The format MSG_GETDEFAULT offers: the one every open starts with.
   virtual TW_UINT16 defaultFileFormat() const { return basics_.fileFormat; }
+  // A start in the background has ended (its ticket said so): at the next call, before its
+  // checks. `ready`: the first page is the source's to describe, in state 6; else the start
+  // failed, MSG_CLOSEDSREQ is on its way and the source, still enabled, says why.
+  virtual void backgroundStartEnded(bool /*ready*/) {}
+  // The start under way was withdrawn (disabled, or the source goes): the source stops it;
+  // whatever its ticket says later is dropped.
+  virtual void backgroundStartWithdrawn() {}
 
   // --- for the handlers ---
+  // Inside startBatch(): the start goes on in the background, startBatch() answers ok() and the
+  // ticket ends the start, from any thread (BatchTicket.h).
+  std::shared_ptr<BatchTicket> startInBackground();
+  // For the source's destructor, while the source is whole: a start under way is withdrawn
+  // (backgroundStartWithdrawn()); one that has ended is dropped untaken, its notice unanswered.
+  void withdrawBackgroundStart();
   // The setup dialog has ended: MSG_CLOSEDSOK, MSG_CLOSEDSREQ or a batch with MSG_XFERREADY.
   void finishSetup(SetupOutcome outcome);
   void notify(TW_UINT16 msg);
@@ -124,6 +148,7 @@ class DataSource {
  private:
   template <class>
   friend class TripletTable;
+  friend class BatchTicket;
 
   Result identityGet(pTW_IDENTITY origin, void* data);
   Result openDs(pTW_IDENTITY origin, void* data);
@@ -147,6 +172,12 @@ class DataSource {
   Result setupFileXferSet(pTW_IDENTITY origin, void* data);
   std::optional<std::string> defaultTransferPath(TW_UINT16 format) const;
   Result pageAnswer(PageAnswer answer);
+  // DataSourceStart.cpp: the start in the background taken on at a call, and withdrawn; true
+  // when it had ended with its page ready (state 6 now).
+  void settleStart();
+  bool withdrawStart();
+  // A batch started: state 6 and MSG_XFERREADY, or state 5 while it starts in the background.
+  void batchStarted();
 
   SourceBasics basics_;
   int state_ = 3;
@@ -155,6 +186,8 @@ class DataSource {
   TW_IDENTITY ownIdentity_{};
   TW_ENTRYPOINT entryPoint_{};
   bool setupShowing_ = false;
+  // The start in the background under way, or ended and not yet taken on.
+  std::shared_ptr<BatchTicket> ticket_;
 
   // The file transfer's target; empty until set or first asked for.
   std::string fileName_;

@@ -67,4 +67,9 @@ DeviceProblem pageTooLarge() {
   return make(TWRC_FAILURE, TWCC_LOWMEMORY, "SBDeviceError", SANE_STATUS_NO_MEM);
 }
 
+fb::sourcekit::TwainResult failureOf(const DeviceProblem& problem) {
+  if (problem.rc == TWRC_CANCEL) return fb::sourcekit::failure(TWCC_OPERATIONERROR);
+  return {problem.rc, problem.cc};
+}
+
 }  // namespace fb::sanebridge

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/twain/TwainTypes.h"
+#include "sources/common/TwainTriplets.h"
 
 namespace fb::sanebridge {
 
@@ -44,5 +45,9 @@ DeviceProblem deviceStalled();
 DeviceProblem unusablePage();
 // No memory for a page that must be held whole.
 DeviceProblem pageTooLarge();
+
+// What an open or the start of a batch answers for a problem: neither has a "cancelled"
+// answer, so a page cancelled at the device fails them.
+fb::sourcekit::TwainResult failureOf(const DeviceProblem& problem);
 
 }  // namespace fb::sanebridge

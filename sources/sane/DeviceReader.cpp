@@ -96,7 +96,10 @@ void DeviceReader::beginFrame() {
 }
 
 ReadResult DeviceReader::read(std::uint8_t* data, std::size_t maxLength) {
-  if (!thread_) return readLoop(sane_, handle_, waiter_, policy_, selectFd_, data, maxLength);
+  // On the thread itself (the start of a sheet) the loop runs here, its reads through the
+  // thread's backend so that they are watched like its other calls.
+  if (!thread_ || thread_->onThread())
+    return readLoop(sane_, handle_, waiter_, policy_, selectFd_, data, maxLength);
   for (;;) {
     ReadResult r = readFor(data, maxLength, std::chrono::seconds(1));
     if (r.kind != ReadResult::Kind::Pending) return r;
@@ -105,7 +108,8 @@ ReadResult DeviceReader::read(std::uint8_t* data, std::size_t maxLength) {
 
 ReadResult DeviceReader::readFor(std::uint8_t* data, std::size_t maxLength,
                                  std::chrono::milliseconds slice) {
-  if (!thread_) return readLoop(sane_, handle_, waiter_, policy_, selectFd_, data, maxLength);
+  if (!thread_ || thread_->onThread())
+    return readLoop(sane_, handle_, waiter_, policy_, selectFd_, data, maxLength);
   bool done = false;
   if (!pending_) {
     auto job = std::make_shared<Pending>();

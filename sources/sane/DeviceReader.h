@@ -10,7 +10,8 @@
 // On the bridge's own thread (a ThreadedBackend, DeviceThread.h) that loop runs on the thread:
 // read() waits for it, readFor() waits one slice at most and answers Pending while the device
 // is still at it (the next call picks the read up). A blocking sane_read that does not come
-// back within `stallTimeout` ends as a stall, and the thread is left to it.
+// back within `stallTimeout` ends as a stall, and the thread is left to it. A reader used by a
+// job on the thread itself (the start of a sheet) reads there at once.
 //
 // Time and waiting go through a Waiter, so that tests run the stall on a virtual clock.
 

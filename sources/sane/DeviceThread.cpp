@@ -6,7 +6,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/foundation/Console.h"
@@ -28,10 +30,12 @@ void keepThisPluginLoaded() {
 // What the thread and its callers share; the thread holds it too, so that a thread left inside
 // the backend keeps the backend (and this state) alive until it comes back.
 struct ThreadedBackend::Shared {
+  using Clock = std::chrono::steady_clock;
+
   std::unique_ptr<SaneBackend> inner;
   std::mutex mutex;
   std::condition_variable changed;
-  std::function<void()> job;
+  std::deque<std::function<void()>> jobs;
   std::uint64_t posted = 0;
   std::uint64_t finished = 0;
   bool quit = false;
@@ -39,21 +43,67 @@ struct ThreadedBackend::Shared {
   std::atomic<std::thread::id> threadId{};
   std::thread thread;
 
+  // The watch of a launched job: since when the call under way (or the job's wait to begin)
+  // has run, and what to do when it runs too long.
+  std::optional<Clock::time_point> callSince;
+  bool watching = false;
+  bool stopWatch = false;
+  std::function<void()> overdue;
+
   bool idle() const { return posted == finished; }
 
   static void loop(const std::shared_ptr<Shared>& self) {
     std::unique_lock lock(self->mutex);
     for (;;) {
-      self->changed.wait(lock, [&] { return self->quit || self->job; });
-      if (!self->job) return;
-      std::function<void()> job = std::move(self->job);
-      self->job = nullptr;
+      self->changed.wait(lock, [&] { return self->quit || !self->jobs.empty(); });
+      if (self->jobs.empty()) return;
+      std::function<void()> job = std::move(self->jobs.front());
+      self->jobs.pop_front();
       lock.unlock();
       job();
+      job = nullptr;
       lock.lock();
       ++self->finished;
       self->changed.notify_all();
     }
+  }
+
+  static void watch(const std::shared_ptr<Shared>& self, std::uint64_t ticket, Duration within) {
+    std::unique_lock lock(self->mutex);
+    while (!self->stopWatch && self->finished < ticket) {
+      if (!self->callSince) {
+        self->changed.wait(lock);
+        continue;
+      }
+      const Clock::time_point deadline = *self->callSince + within;
+      if (Clock::now() < deadline) {
+        self->changed.wait_until(lock, deadline);
+        continue;
+      }
+      self->lost = true;
+      self->watching = false;
+      std::function<void()> overdue = std::move(self->overdue);
+      self->overdue = nullptr;
+      lock.unlock();
+      keepThisPluginLoaded();
+      if (overdue) overdue();
+      return;
+    }
+    self->watching = false;
+    self->overdue = nullptr;
+  }
+
+  // Around a call made on the thread itself: false (no call) once the thread was given up.
+  bool beginCall() {
+    std::lock_guard lock(mutex);
+    if (lost) return false;
+    callSince = Clock::now();
+    if (watching) changed.notify_all();
+    return true;
+  }
+  void endCall() {
+    std::lock_guard lock(mutex);
+    callSince.reset();
   }
 };
 
@@ -84,6 +134,7 @@ void ThreadedBackend::stopThread() {
 }
 
 ThreadedBackend::~ThreadedBackend() {
+  stopWatching();
   std::unique_lock lock(shared_->mutex);
   shared_->quit = true;
   shared_->changed.notify_all();
@@ -114,8 +165,12 @@ SaneBackend& ThreadedBackend::innerBackend() {
   return *shared_->inner;
 }
 
+bool ThreadedBackend::onThread() const {
+  return std::this_thread::get_id() == shared_->threadId;
+}
+
 bool ThreadedBackend::startJob(std::function<void()> job, Duration slice) {
-  if (std::this_thread::get_id() == shared_->threadId) {
+  if (onThread()) {
     job();
     return true;
   }
@@ -127,7 +182,7 @@ bool ThreadedBackend::startJob(std::function<void()> job, Duration slice) {
     shared_->lost = true;
     return false;
   }
-  shared_->job = std::move(job);
+  shared_->jobs.push_back(std::move(job));
   const std::uint64_t ticket = ++shared_->posted;
   shared_->changed.notify_all();
   return shared_->changed.wait_for(lock, slice, [&] { return shared_->finished >= ticket; });
@@ -143,10 +198,63 @@ void ThreadedBackend::giveUp() {
   if (!shared_->idle()) shared_->lost = true;
 }
 
+void ThreadedBackend::launch(std::function<void()> job, std::function<void()> overdue) {
+  stopWatching();
+  std::unique_lock lock(shared_->mutex);
+  if (shared_->lost) {
+    // Stuck already: the job would never begin.
+    lock.unlock();
+    overdue();
+    return;
+  }
+  ensureThread();
+  shared_->jobs.push_back(std::move(job));
+  const std::uint64_t ticket = ++shared_->posted;
+  shared_->callSince = Shared::Clock::now();
+  shared_->watching = true;
+  shared_->stopWatch = false;
+  shared_->overdue = std::move(overdue);
+  shared_->changed.notify_all();
+  lock.unlock();
+  watcher_ = std::thread(
+      [s = shared_, ticket, within = answerWithin_] { Shared::watch(s, ticket, within); });
+}
+
+void ThreadedBackend::stopWatching() {
+  if (!watcher_.joinable()) return;
+  {
+    std::lock_guard lock(shared_->mutex);
+    shared_->stopWatch = true;
+    shared_->changed.notify_all();
+  }
+  watcher_.join();
+  std::lock_guard lock(shared_->mutex);
+  shared_->stopWatch = false;
+  shared_->watching = false;
+  shared_->overdue = nullptr;
+  shared_->callSince.reset();
+}
+
+void ThreadedBackend::leaveBehind(std::unique_ptr<SaneBackend> backend) {
+  if (auto* threaded = dynamic_cast<ThreadedBackend*>(backend.get())) {
+    threaded->stopWatching();
+    std::lock_guard lock(threaded->shared_->mutex);
+    // The thread ends once it is back from the backend and its jobs are done.
+    threaded->shared_->quit = true;
+    threaded->shared_->changed.notify_all();
+  }
+  keepThisPluginLoaded();
+  // Reachable for the rest of the process, never destroyed.
+  static auto* kept = new std::vector<std::unique_ptr<SaneBackend>>();
+  kept->push_back(std::move(backend));
+}
+
 bool ThreadedBackend::run(const std::function<void(SaneBackend&)>& call, Duration wait) {
   SaneBackend& inner = *shared_->inner;
-  if (std::this_thread::get_id() == shared_->threadId) {
+  if (onThread()) {
+    if (!shared_->beginCall()) return false;
     call(inner);
+    shared_->endCall();
     return true;
   }
   if (startJob([call, &inner] { call(inner); }, wait)) return true;
@@ -275,8 +383,10 @@ SANE_Status ThreadedBackend::read(SANE_Handle handle, SANE_Byte* data, SANE_Int 
 }
 
 void ThreadedBackend::cancel(SANE_Handle handle) {
-  if (std::this_thread::get_id() == shared_->threadId) {
+  if (onThread()) {
+    if (!shared_->beginCall()) return;
     shared_->inner->cancel(handle);
+    shared_->endCall();
     return;
   }
   {

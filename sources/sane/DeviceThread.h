@@ -1,7 +1,7 @@
 #pragma once
 // The bridge's own thread for SANE. Every SANE call of the bridge runs on it — device
-// discovery, open, the options, start, reads, cancel, close — while the caller (the program's
-// main loop, through DS_Entry) waits a bounded time for the answer:
+// discovery, open, the options, start, reads, cancel, close. A call made through this object
+// from another thread waits a bounded time for the answer:
 //
 // - a call that is not answered within `answerWithin` (the "ReadTimeout" setting) answers
 //   kStatusNoAnswer, which the bridge turns into a device fault ("the scanner stopped
@@ -9,17 +9,22 @@
 // - cancel, close and exit are waited for `letGoAfter` at most; a backend that hangs there is
 //   left to itself;
 // - once a call went unanswered the thread is stuck inside the backend: every later call
-//   answers kStatusNoAnswer at once (cancel, close and exit do nothing), and at destruction
-//   the thread is detached, keeping the backend and this plugin loaded for it, so that the
+//   answers kStatusNoAnswer at once (cancel, close and exit do nothing; on the thread too, so a
+//   job that comes back from the backend touches the device no more), and at destruction the
+//   thread is detached, keeping the backend and this plugin loaded for it, so that the
 //   program can still close the source and end.
 //
-// Reads of a streamed page can also be waited for in slices (startRead/collectRead), so that
-// the caller gets control back after a slice while the device is still working on the data.
+// Reads of a streamed page can also be waited for in slices (startJob/collectJob), so that the
+// caller gets control back after a slice while the device is still working on the data. A job
+// nobody waits for (launch: the start of a sheet while the program's loop goes on) is watched
+// instead: a call inside it that is not answered within `answerWithin` gives it up, from a
+// watcher thread. Calls made on the thread itself run at once.
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "sources/sane/DeviceProblem.h"
@@ -66,6 +71,21 @@ class ThreadedBackend final : public SaneBackend {
   bool collectJob(Duration slice);
   // The job under way has not finished in time and never will be waited for again.
   void giveUp();
+  // Whether the caller is the thread itself (a job running there).
+  bool onThread() const;
+
+  // Queues `job` on the thread and returns at once. When a call of the backend inside it (or
+  // the wait for the job to begin) takes longer than `answerWithin`, the thread counts as lost
+  // and `overdue` runs once, on a watcher thread of this object. The job may use this object:
+  // its calls run at once there. collectJob() waits for it.
+  void launch(std::function<void()> job, std::function<void()> overdue);
+  // Ends the watch of the launched job (once it ended, or the caller gave up on it): the
+  // watcher is gone when this returns. Never from the watcher's `overdue` or from a job.
+  void stopWatching();
+  // The owner's last act when the thread was lost: a launched job that comes back from the
+  // backend may still call into this object, so it is kept (with the backend and this plugin)
+  // for the rest of the process instead of being destroyed.
+  static void leaveBehind(std::unique_ptr<SaneBackend> backend);
 
  private:
   struct Shared;
@@ -78,6 +98,7 @@ class ThreadedBackend final : public SaneBackend {
   std::shared_ptr<Shared> shared_;
   Duration answerWithin_;
   Duration letGoAfter_;
+  std::thread watcher_;
 };
 
 }  // namespace fb::sanebridge

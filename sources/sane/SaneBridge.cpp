@@ -7,7 +7,6 @@
 namespace fb::sanebridge {
 
 using fb::sourcekit::BatchStart;
-using fb::sourcekit::failure;
 using fb::sourcekit::ok;
 
 // The setup dialog's view of the bridge.
@@ -20,6 +19,11 @@ class SaneBridge::Host final : public SetupHost {
 
   std::vector<DeviceEntry> devices() override {
     std::vector<DeviceEntry> list;
+    // SANE that cannot start is said as at a Scan; the dialog then lists no device.
+    if (auto problem = bridge_.startSane()) {
+      bridge_.report(*problem);
+      return list;
+    }
     SANE_Status status = bridge_.env_.sane->getDevices(&list);
     if (status != SANE_STATUS_GOOD)
       fb::consolef("Zelvora SANE Bridge: the device list is not available: %s",
@@ -30,7 +34,9 @@ class SaneBridge::Host final : public SetupHost {
   std::optional<DeviceChoices> choicesFor(const std::string& device, std::string* why) override {
     if (device != bridge_.deviceName_ || !bridge_.handle_) {
       bridge_.closeDevice();
-      if (auto problem = bridge_.openDevice(device)) {
+      std::optional<DeviceProblem> problem = bridge_.startSane();
+      if (!problem) problem = bridge_.openDevice(device);
+      if (problem) {
         if (why) *why = statusText(problem->status);
         return std::nullopt;
       }
@@ -74,17 +80,14 @@ SaneBridge::SaneBridge(BridgeEnvironment environment)
 
 SaneBridge::~SaneBridge() {
   // The program closes the source before it lets the plugin go; this is for one that did not.
+  withdrawBackgroundStart();
   env_.ui->dismissSetup();
   env_.ui.reset();
-  if (page_) endBatch();
+  if (page_ || starting_) endBatch();
   closeDevice();
   endSane();
-}
-
-SaneBridge::Result SaneBridge::failureFor(const DeviceProblem& problem) const {
-  // Enabling has no "cancelled" answer: a page cancelled at the device fails the enable.
-  if (problem.rc == TWRC_CANCEL) return failure(TWCC_OPERATIONERROR);
-  return {problem.rc, problem.cc};
+  // A job that comes back from the backend later still finds the thread's backend.
+  if (thread_->lost()) ThreadedBackend::leaveBehind(std::move(env_.sane));
 }
 
 // The bundle's own Info.plist "Manufacturer", "ProductFamily" and "ProductName" win over these.
@@ -94,18 +97,12 @@ fb::sourcekit::IdentityNames SaneBridge::identityNames() const {
                                           fb::sourcekit::FamilyFromInfo::Read);
 }
 
+// Nothing here waits for SANE: starting it and finding the device (seconds with network
+// scanners) come with the first sheet's start on the bridge's thread, or with the setup
+// dialog's device list. Nothing the program asks before then needs the device.
 SaneBridge::Result SaneBridge::open() {
   settings_ = loadBridgeSettings(settingsPath());
   thread_->setAnswerWithin(std::chrono::seconds(settings_.readTimeoutSeconds));
-  if (auto problem = startSane()) {
-    report(*problem);
-    return failureFor(*problem);
-  }
-  if (auto problem = openDevice(settings_.device)) {
-    report(*problem);
-    endSane();
-    return failureFor(*problem);
-  }
   return ok();
 }
 
@@ -118,10 +115,10 @@ SaneBridge::Result SaneBridge::startBatch(BatchStart) {
   // Read again: the dialog may have changed them.
   settings_ = loadBridgeSettings(settingsPath());
   thread_->setAnswerWithin(std::chrono::seconds(settings_.readTimeoutSeconds));
-  if (auto problem = startDeviceBatch()) {
-    report(*problem);
-    return failureFor(*problem);
-  }
+  // A device chosen since the dialog opened one (in the dialog or the file) takes over; it is
+  // opened on the thread, as is the first device of the session.
+  if (handle_ && !settings_.device.empty() && settings_.device != deviceName_) closeDevice();
+  launchSheet(true, startInBackground());
   return ok();
 }
 

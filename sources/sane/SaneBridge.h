@@ -2,25 +2,42 @@
 // The SANE bridge as a TWAIN data source: TWAIN states 3 (loaded) to 7 (transferring) over one
 // SANE device.
 //
-// - MSG_OPENDS starts SANE (sane_init) and opens the device of the settings, or the first one
-//   SANE lists; MSG_CLOSEDS closes it and ends SANE (sane_exit), so that no thread of the
-//   library or a backend outlives the open source. Identity queries never touch SANE.
-// - MSG_ENABLEDS applies the settings, starts the first page (sane_start) and announces
-//   MSG_XFERREADY; MSG_ENABLEDSUIONLY shows the setup dialog (BridgeUi).
+// - MSG_OPENDS reads the settings and touches no device: SANE is started (sane_init) and the
+//   device of the settings, or the first one SANE lists, is found and opened by the first
+//   sheet's start on the bridge's thread, or by the setup dialog's device list and choices.
+//   Nothing the program asks in state 4 needs the device (identity, status and the shared
+//   capability answers never touch SANE). MSG_CLOSEDS closes the device and ends SANE
+//   (sane_exit), so that no thread of the library or a backend outlives the open source.
+// - MSG_ENABLEDS returns at once, in state 5: starting SANE and opening the device when needed,
+//   applying the settings, sane_start and the first page's parameters and first line run on the
+//   bridge's thread (SheetStart.h), and the start announces itself when it ends: MSG_XFERREADY
+//   with the page ready, or MSG_CLOSEDSREQ when it failed (SANE that cannot start, no device to
+//   open, an empty feeder, a device fault, a device that does not answer within
+//   "ReadTimeout"), whose message and condition code come at the program's next call (its
+//   disable). Scan in the setup dialog starts the same way. MSG_DISABLEDS and the bridge's end
+//   withdraw a start under way: sane_cancel, waited for letGoAfter at most, and nothing is
+//   announced afterwards (MSG_RESET and MSG_CLOSEDS are refused while it runs, in state 5).
+//   MSG_ENABLEDSUIONLY shows the setup dialog (BridgeUi).
 // - Each page is described by DAT_IMAGEINFO from the device's parameters and delivered in
-//   strips (DAT_IMAGEMEMXFER) or into a file (DAT_IMAGEFILEXFER). After a page MSG_ENDXFER
-//   starts the next one where the source is a feeder: Count 1 when it started, 0 when the
-//   feeder is empty (SANE_STATUS_NO_DOCS), the page limit is reached, the source is a flatbed,
-//   or the device failed. MSG_RESET and MSG_DISABLEDS cancel (sane_cancel).
+//   strips (DAT_IMAGEMEMXFER) or into a file (DAT_IMAGEFILEXFER). Where the source is a feeder,
+//   the next sheet is started on the thread as soon as a page's last data was read, and
+//   MSG_ENDXFER takes it on, waiting for it when it is still starting: Count 1 when it started,
+//   0 when the feeder is empty (SANE_STATUS_NO_DOCS), the page limit is reached, the source is
+//   a flatbed, or the device failed. MSG_RESET and MSG_DISABLEDS cancel (sane_cancel).
 // - Device faults end the page or the batch with TWRC_FAILURE and a condition code read with
 //   DAT_STATUS (DeviceProblem.h), a message on the console and, where there are windows, in
 //   one; a page that ended early is delivered with the rows that arrived.
 // The states and the triplets' checks are the shared state machine's (DataSource.h).
 //
 // Every call happens on the thread that calls entry() (the exported entry serialises them);
-// SANE is called on the bridge's own thread (DeviceThread.h), which that thread waits for a
-// bounded time: "ReadTimeout" for an answer of the device, letGoAfter for cancel, close and
-// exit. A strip waits kStripWait at most and may come without rows while the device works.
+// SANE is called on the bridge's own thread (DeviceThread.h). The starts of sheets (with the
+// discovery and open of the device) run there as jobs nobody waits for, watched so that a call
+// the device does not answer within "ReadTimeout" ends them as a device fault. Other calls
+// wait for the thread a bounded time: "ReadTimeout" for an answer of the device (the setup
+// dialog's device list and choices, a file transfer's page, a page skipped with MSG_ENDXFER; a
+// next sheet still starting is waited for as long as its watched calls take), letGoAfter for
+// cancel, close and exit, and for a start withdrawn while it finds or opens the device. A strip
+// waits kStripWait at most and may come without rows while the device works.
 
 #include <chrono>
 #include <functional>
@@ -37,6 +54,7 @@
 #include "sources/sane/DeviceThread.h"
 #include "sources/sane/PageScan.h"
 #include "sources/sane/SaneBackend.h"
+#include "sources/sane/SheetStart.h"
 
 namespace fb::sanebridge {
 
@@ -96,18 +114,27 @@ class SaneBridge final : public fb::sourcekit::DataSource {
   void endSane();
   std::optional<DeviceProblem> openDevice(const std::string& wanted);
   void closeDevice();
-  // Applies the settings and starts the first page, or the problem.
-  std::optional<DeviceProblem> startDeviceBatch();
-  // Starts the next page of the batch: sane_start and its first frame's parameters.
-  std::optional<DeviceProblem> startPage();
-  // Whether another sheet should be asked for after a page.
-  bool batchGoesOn() const;
+  // Whether another sheet should be asked for after `pagesDone` pages.
+  bool batchGoesOn(std::int64_t pagesDone) const;
   // Cancels what the device is doing and leaves the batch.
   void endBatch() override;
+
+  // Sheets started on the thread (SaneBridgeDevice.cpp)
+  void launchSheet(bool firstSheet, std::shared_ptr<fb::sourcekit::BatchTicket> ticket);
+  // The sheet being started, once it has ended; a device it opened is the bridge's now.
+  StartedSheet takeSheet();
+  // SANE started and a device opened by a start are the bridge's to end and close.
+  void adopt(const StartedSheet& sheet);
+  void beginPage(StartedSheet& sheet);
+  // A page's last data was read: the next sheet starts while the program takes the page.
+  void sheetAfterPage();
+  // Withdraws a sheet being started: cancelled and waited for (letGoAfter at most).
+  void stopSheet();
+  void backgroundStartEnded(bool ready) override;
+  void backgroundStartWithdrawn() override;
   void report(const DeviceProblem& problem);
   // report() once for the page in the device.
   void tell(const DeviceProblem& problem);
-  Result failureFor(const DeviceProblem& problem) const;
 
   BridgeEnvironment env_;
   Waiter& waiter_;
@@ -119,7 +146,9 @@ class SaneBridge final : public fb::sourcekit::DataSource {
   SANE_Handle handle_ = nullptr;
   std::string deviceName_;
 
-  // The batch: the page in the device, and what the device is set to.
+  // The batch: the sheet being started on the thread, the page in the device, and what the
+  // device is set to.
+  std::shared_ptr<SheetStart> starting_;
   std::unique_ptr<DeviceReader> reader_;
   std::unique_ptr<PageScan> page_;
   bool transferEnded_ = false;

@@ -1,19 +1,16 @@
 // The bridge's dealings with SANE: starting and ending the library, opening the device, and
-// the pages of a batch.
+// the sheets of a batch, started on the bridge's thread.
 
 #include "platform/foundation/Console.h"
 #include "sources/sane/BridgeTexts.h"
+#include "sources/sane/DeviceOpen.h"
 #include "sources/sane/SaneBridge.h"
 
 namespace fb::sanebridge {
 
 std::optional<DeviceProblem> SaneBridge::startSane() {
   if (saneStarted_) return std::nullopt;
-  SANE_Status status = env_.sane->init();
-  if (status != SANE_STATUS_GOOD) {
-    fb::consolef("Zelvora SANE Bridge: SANE cannot start: %s", statusText(status).c_str());
-    return problemFor(status, DeviceStep::Open);
-  }
+  if (auto problem = fb::sanebridge::startSane(*env_.sane)) return problem;
   saneStarted_ = true;
   return std::nullopt;
 }
@@ -25,27 +22,16 @@ void SaneBridge::endSane() {
 }
 
 std::optional<DeviceProblem> SaneBridge::openDevice(const std::string& wanted) {
-  std::string name = wanted;
-  if (name.empty()) {
-    std::vector<DeviceEntry> devices;
-    SANE_Status status = env_.sane->getDevices(&devices);
-    if (status != SANE_STATUS_GOOD) return problemFor(status, DeviceStep::Open);
-    if (devices.empty()) return problemFor(SANE_STATUS_INVAL, DeviceStep::Open);
-    name = devices.front().name;
-  }
   SANE_Handle handle = nullptr;
-  SANE_Status status = env_.sane->open(name, &handle);
-  if (status != SANE_STATUS_GOOD || !handle) {
-    fb::consolef("Zelvora SANE Bridge: the device \"%s\" cannot be opened: %s", name.c_str(),
-                 statusText(status).c_str());
-    return problemFor(status == SANE_STATUS_GOOD ? SANE_STATUS_INVAL : status, DeviceStep::Open);
-  }
+  std::string name;
+  if (auto problem = fb::sanebridge::openDevice(*env_.sane, wanted, &handle, &name)) return problem;
   handle_ = handle;
   deviceName_ = name;
   return std::nullopt;
 }
 
 void SaneBridge::closeDevice() {
+  stopSheet();
   if (!handle_) return;
   page_.reset();
   reader_.reset();
@@ -55,55 +41,89 @@ void SaneBridge::closeDevice() {
   deviceName_.clear();
 }
 
-std::optional<DeviceProblem> SaneBridge::startDeviceBatch() {
-  // A device chosen since the source was opened (in the setup dialog or the file) takes over.
-  if (!handle_ || (!settings_.device.empty() && settings_.device != deviceName_)) {
-    closeDevice();
-    if (auto problem = openDevice(settings_.device)) return problem;
-  }
-  DeviceOptions options(*env_.sane, handle_);
-  applySettings(options, settings_);
-  sourceKind_ = options.currentSourceKind();
-  xResolution_ = options.xResolution();
-  yResolution_ = options.yResolution();
-  if (xResolution_ <= 0) xResolution_ = settings_.resolution.value_or(72);
-  if (yResolution_ <= 0) yResolution_ = xResolution_;
-  pagesDone_ = 0;
-  if (auto problem = startPage()) {
-    endBatch();
-    return problem;
-  }
-  return std::nullopt;
-}
-
-std::optional<DeviceProblem> SaneBridge::startPage() {
-  page_.reset();
-  transferEnded_ = false;
-  pageProblemTold_ = false;
-  SANE_Status status = env_.sane->start(handle_);
-  if (status != SANE_STATUS_GOOD) return problemFor(status, DeviceStep::Start);
-  ReadPolicy policy;
-  policy.stallTimeout = std::chrono::seconds(settings_.readTimeoutSeconds);
-  reader_ = std::make_unique<DeviceReader>(*env_.sane, handle_, waiter_, policy);
-  page_ = std::make_unique<PageScan>(*env_.sane, handle_, *reader_, env_.limits);
-  if (!page_->begin(false)) {
-    DeviceProblem problem = page_->problem().value_or(unusablePage());
-    page_.reset();
-    return problem;
-  }
-  return std::nullopt;
-}
-
-bool SaneBridge::batchGoesOn() const {
+bool SaneBridge::batchGoesOn(std::int64_t pagesDone) const {
   if (sourceKind_ == SourceKind::Flatbed) return false;
-  return settings_.pageLimit == 0 || pagesDone_ < settings_.pageLimit;
+  return settings_.pageLimit == 0 || pagesDone < settings_.pageLimit;
 }
 
 void SaneBridge::endBatch() {
+  stopSheet();
   page_.reset();
   reader_.reset();
   transferEnded_ = false;
   if (handle_) env_.sane->cancel(handle_);
+}
+
+void SaneBridge::launchSheet(bool firstSheet, std::shared_ptr<fb::sourcekit::BatchTicket> ticket) {
+  SheetRequest request;
+  request.firstSheet = firstSheet;
+  request.handle = handle_;
+  request.saneStarted = saneStarted_;
+  request.settings = settings_;
+  request.limits = env_.limits;
+  request.waiter = &waiter_;
+  starting_ = SheetStart::launch(*thread_, std::move(request), std::move(ticket));
+}
+
+StartedSheet SaneBridge::takeSheet() {
+  std::shared_ptr<SheetStart> start = std::move(starting_);
+  StartedSheet sheet = start->take();
+  thread_->stopWatching();
+  adopt(sheet);
+  return sheet;
+}
+
+void SaneBridge::adopt(const StartedSheet& sheet) {
+  if (sheet.startedSane) saneStarted_ = true;
+  if (sheet.opened) {
+    handle_ = sheet.opened;
+    deviceName_ = sheet.deviceName;
+  }
+}
+
+void SaneBridge::beginPage(StartedSheet& sheet) {
+  reader_ = std::move(sheet.reader);
+  page_ = std::move(sheet.page);
+  transferEnded_ = false;
+  pageProblemTold_ = false;
+}
+
+void SaneBridge::sheetAfterPage() {
+  // MSG_ENDXFER then mostly finds the sheet started, or the feeder found empty.
+  if (!starting_ && page_ && page_->complete() && batchGoesOn(pagesDone_ + 1))
+    launchSheet(false, nullptr);
+}
+
+void SaneBridge::stopSheet() {
+  if (!starting_) return;
+  std::shared_ptr<SheetStart> start = std::move(starting_);
+  const SheetStart::Withdrawn withdrawn = start->withdraw();
+  if (withdrawn.underWay) {
+    // sane_cancel ends a start or a read under way (from a thread of its own while the
+    // thread is busy); the job is then waited for a bounded time.
+    if (withdrawn.device) env_.sane->cancel(withdrawn.device);
+    if (!thread_->collectJob(env_.letGoAfter)) thread_->giveUp();
+  }
+  thread_->stopWatching();
+  adopt(start->leftovers());
+}
+
+void SaneBridge::backgroundStartEnded(bool ready) {
+  StartedSheet sheet = takeSheet();
+  sourceKind_ = sheet.sourceKind;
+  xResolution_ = sheet.xResolution;
+  yResolution_ = sheet.yResolution;
+  pagesDone_ = 0;
+  if (ready && sheet.page) {
+    beginPage(sheet);
+    return;
+  }
+  endBatch();
+  report(sheet.problem.value_or(unusablePage()));
+}
+
+void SaneBridge::backgroundStartWithdrawn() {
+  endBatch();
 }
 
 void SaneBridge::tell(const DeviceProblem& problem) {

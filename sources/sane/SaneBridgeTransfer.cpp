@@ -69,6 +69,7 @@ SaneBridge::PageAnswer SaneBridge::strip(TW_IMAGEMEMXFER& xfer) {
       return {ok(), true};
     case PageScan::Rows::End::Done:
       transferEnded_ = true;
+      sheetAfterPage();
       return {{TWRC_XFERDONE, TWCC_SUCCESS}, true};
     case PageScan::Rows::End::Cancelled:
       transferEnded_ = true;
@@ -107,6 +108,7 @@ SaneBridge::Result SaneBridge::writeFilePage() {
     return failure(TWCC_LOWMEMORY);
   }
   PageScan::Rows got = page_->rows(rows.data(), height);
+  sheetAfterPage();
   if (got.end != PageScan::Rows::End::Done) {
     // A broken page is not written: a file the program named keeps what it held.
     if (got.end == PageScan::Rows::End::Cancelled) return {TWRC_CANCEL, TWCC_SUCCESS};
@@ -140,16 +142,21 @@ std::size_t SaneBridge::nextPage() {
   // A fault found after the page's last row still ends the batch, and is said once.
   if (page_ && page_->problem()) tell(*page_->problem());
   if (pageWhole) ++pagesDone_;
-  if (!pageWhole || !batchGoesOn()) return 0;
-  if (auto problem = startPage()) {
+  if (!pageWhole || !batchGoesOn(pagesDone_)) return 0;
+  // Mostly started while the program took the page; else started now. Either way waited for
+  // here, each of its calls for "ReadTimeout" at most.
+  if (!starting_) launchSheet(false, nullptr);
+  StartedSheet sheet = takeSheet();
+  if (sheet.problem) {
     // An empty feeder is the normal end of a batch; anything else is said.
-    if (problem->status == SANE_STATUS_NO_DOCS)
+    if (sheet.problem->status == SANE_STATUS_NO_DOCS)
       fb::consolef("Zelvora SANE Bridge: the feeder is empty after %lld pages",
                    static_cast<long long>(pagesDone_));
     else
-      report(*problem);
+      report(*sheet.problem);
     return 0;
   }
+  beginPage(sheet);
   return 1;
 }
 

@@ -1,6 +1,10 @@
 #pragma once
-// A stand-in for the manager's notification entry: it records every call a source makes.
+// A stand-in for the manager's notification entry: it records every call a source makes, from
+// whichever thread the source makes it.
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 #include "platform/twain/TwainTypes.h"
@@ -16,9 +20,20 @@ struct Notification {
   bool nullData = false;
 };
 
+struct NotificationLog {
+  std::mutex mutex;
+  std::condition_variable arrived;
+  std::vector<Notification> calls;
+};
+
+inline NotificationLog& notificationLog() {
+  static NotificationLog log;
+  return log;
+}
+
+// The calls themselves, for a source that notifies on the caller's thread only.
 inline std::vector<Notification>& notifications() {
-  static std::vector<Notification> calls;
-  return calls;
+  return notificationLog().calls;
 }
 
 inline TW_UINT16 recordingDsmEntry(pTW_IDENTITY origin, pTW_IDENTITY dest, TW_UINT32 dg,
@@ -30,14 +45,28 @@ inline TW_UINT16 recordingDsmEntry(pTW_IDENTITY origin, pTW_IDENTITY dest, TW_UI
   n.dat = dat;
   n.msg = msg;
   n.nullData = data == nullptr;
-  notifications().push_back(n);
+  NotificationLog& log = notificationLog();
+  std::lock_guard lock(log.mutex);
+  log.calls.push_back(n);
+  log.arrived.notify_all();
   return TWRC_SUCCESS;
 }
 
 inline std::vector<TW_UINT16> notifiedMessages() {
+  NotificationLog& log = notificationLog();
+  std::lock_guard lock(log.mutex);
   std::vector<TW_UINT16> out;
-  for (const auto& n : notifications()) out.push_back(n.msg);
+  for (const auto& n : log.calls) out.push_back(n.msg);
   return out;
+}
+
+// Waits until `count` notifications have come in all; false when they did not within `bound`
+// (which only keeps a broken source from hanging the test).
+inline bool awaitNotifications(std::size_t count,
+                               std::chrono::milliseconds bound = std::chrono::seconds(60)) {
+  NotificationLog& log = notificationLog();
+  std::unique_lock lock(log.mutex);
+  return log.arrived.wait_for(lock, bound, [&] { return log.calls.size() >= count; });
 }
 
 inline TW_ENTRYPOINT recordingEntryPoint() {

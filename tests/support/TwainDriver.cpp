@@ -13,6 +13,7 @@ std::int64_t Received::bytesPerLine() const {
 }
 
 TwainDriver::TwainDriver() {
+  std::lock_guard lock(notificationLog().mutex);
   notifications().clear();
   app.Id = 1;
   app.ProtocolMajor = TWON_PROTOCOLMAJOR;
@@ -21,6 +22,7 @@ TwainDriver::TwainDriver() {
 }
 
 TwainDriver::~TwainDriver() {
+  std::lock_guard lock(notificationLog().mutex);
   for (const Notification& n : notifications()) {
     EXPECT_EQ(n.dg, DG_CONTROL) << "message " << n.msg;
     EXPECT_EQ(n.dat, DAT_NULL) << "message " << n.msg;
@@ -42,6 +44,15 @@ TW_UINT16 TwainDriver::open() {
 }
 
 TW_UINT16 TwainDriver::enable() {
+  const std::size_t before = notified().size();
+  const TW_UINT16 rc = sendEnable();
+  if (rc == TWRC_SUCCESS && startsInBackground()) {
+    EXPECT_TRUE(awaitNotices(before + 1)) << "the start never ended";
+  }
+  return rc;
+}
+
+TW_UINT16 TwainDriver::sendEnable() {
   TW_USERINTERFACE ui{0, 0, nullptr};
   return call(DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui);
 }

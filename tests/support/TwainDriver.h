@@ -39,7 +39,12 @@ class TwainDriver {
 
   TW_UINT16 condition();  // DAT_STATUS / MSG_GET
   TW_UINT16 open();       // MSG_OPENDS, then the recording entry point
+  // MSG_ENABLEDS as the program meets it: the call and, for a source that starts its batch in
+  // the background, the notice that ends the start (MSG_XFERREADY or MSG_CLOSEDSREQ), as the
+  // program's loop waits for it.
   TW_UINT16 enable();
+  // MSG_ENABLEDS alone.
+  TW_UINT16 sendEnable();
   TW_UINT16 enableUiOnly();
   TW_UINT16 disable();
   TW_UINT16 close();
@@ -54,8 +59,14 @@ class TwainDriver {
 
   // Notifications the source sent, in order (since the driver was made).
   static std::vector<TW_UINT16> notified() { return notifiedMessages(); }
+  // Waits until the source has sent `count` notifications since the driver was made.
+  static bool awaitNotices(std::size_t count) { return awaitNotifications(count); }
   TW_IDENTITY app{};
   TW_IDENTITY self{};
+
+ protected:
+  // Whether the source starts its batches in the background (the SANE bridge).
+  virtual bool startsInBackground() const { return false; }
 };
 
 }  // namespace fbtest

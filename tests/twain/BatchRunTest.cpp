@@ -24,6 +24,7 @@
 #include "support/ProcessState.h"
 #include "support/TempDir.h"
 #include "twain/TWAINHandler.h"
+#include "twain/TwainInit.h"
 
 namespace {
 
@@ -203,6 +204,42 @@ TEST_F(BatchRun, StopEndsTheBatchAfterThePageReceivedAndTheSourceTakesTheNextOne
   loop_.runUntilIdle();
   EXPECT_EQ(app_->pageList.imageFilePath.size(), 4u);
   EXPECT_NE(app_->pageList.imageFilePath.back().find("Scan_00004."), std::string::npos);
+}
+
+TEST_F(BatchRun, StopBeforeTheFirstPageClosesTheSourceAndItsLateNoticeIsDropped) {
+  // Stop while a Scan waits for its first page: before the manager has delivered the page's
+  // notice, or after the callback, while its handling waits on the loop.
+  struct Case {
+    const char* name;
+    bool delivered;  // the loop ran the manager's delivery (and the callback) before Stop
+  } cases[] = {{"before the delivery", false}, {"before the handling", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fb::ConsoleCapture console;
+    const std::size_t pages = app_->pageList.imageFilePath.size();
+    app_->outlets.feederBenchToolbar_Scan->press();
+    if (c.delivered) loop_.advance(kCallbackDelay / 2);
+    EXPECT_TRUE(app_->awaitingSource());
+    EXPECT_FALSE(app_->outlets.feederBenchToolbar_Scan->isEnabled());
+    app_->stopBatch();
+    EXPECT_TRUE(console.contains("Stop before the first page; the source is closed"));
+    EXPECT_FALSE(gTWAINHandler->mSourceOpen);
+    EXPECT_EQ(app_->output.mScanSetup, 0);
+    EXPECT_TRUE(app_->outlets.feederBenchToolbar_Scan->isEnabled());
+    EXPECT_FALSE(app_->awaitingSource());
+    // The source's notice, on its way when Stop came, starts no batch.
+    loop_.runUntilIdle();
+    EXPECT_TRUE(progress_.snapshots.empty());
+    EXPECT_FALSE(app_->memoryBatchRunning());
+    EXPECT_EQ(app_->pageList.imageFilePath.size(), pages);
+    EXPECT_TRUE(alertKeys_.empty());
+    EXPECT_EQ(app_->output.mScanSetup, 0);
+  }
+  // The page went back to the source: the next Scan brings all three.
+  app_->outlets.feederBenchToolbar_Scan->press();
+  loop_.runUntilIdle();
+  EXPECT_EQ(progress_.snapshots.size(), 3u);
+  EXPECT_EQ(app_->pageList.imageFilePath.size(), 3u);
 }
 
 struct MemoryCase {

@@ -106,7 +106,8 @@ std::optional<std::vector<std::uint8_t>> pageJpeg(QPDFPageObjectHelper& page) {
 
 }  // namespace
 
-PageJpegs::PageJpegs(const std::vector<std::uint8_t>& document) : bytes_(document) {}
+PageJpegs::PageJpegs(const std::uint8_t* document, std::size_t length)
+    : bytes_(document), length_(length) {}
 PageJpegs::~PageJpegs() = default;
 
 std::optional<std::vector<std::uint8_t>> PageJpegs::at(std::size_t index) {
@@ -115,8 +116,7 @@ std::optional<std::vector<std::uint8_t>> PageJpegs::at(std::size_t index) {
     if (!document_) {
       auto doc = std::make_unique<Document>();
       doc->pdf.setSuppressWarnings(true);
-      doc->pdf.processMemoryFile("page list", reinterpret_cast<const char*>(bytes_.data()),
-                                 bytes_.size());
+      doc->pdf.processMemoryFile("page list", reinterpret_cast<const char*>(bytes_), length_);
       doc->pages = QPDFPageDocumentHelper(doc->pdf).getAllPages();
       document_ = std::move(doc);
     }

@@ -1,6 +1,6 @@
 #pragma once
-// PDF pages through poppler-cpp, rendered at 72 dpi over white; read only here (platform/pdf
-// builds documents).
+// PDF pages through poppler-cpp (in the PDF engine, PdfReaderEngine.h), rendered at 72 dpi over
+// white; read only here (platform/pdf builds documents).
 
 #include <cstddef>
 #include <cstdint>

@@ -1,45 +1,33 @@
-// PDF pages through poppler-cpp, rendered at 72 dpi over white: the page's size in points is
-// its size in pixels. A PDF that poppler rejects, or that is locked, fails at open.
+// PDF pages through the PDF engine (poppler-cpp, PdfReaderEngine.h), rendered at 72 dpi over
+// white: the page's size in points is its size in pixels. A PDF that poppler rejects, or that is
+// locked, fails at open, as does every PDF when the engine's module cannot be loaded.
 
 #include "platform/image/pdf/PdfCodec.h"
 
-#include <poppler-document.h>
-#include <poppler-global.h>
-#include <poppler-image.h>
-#include <poppler-page-renderer.h>
-#include <poppler-page.h>
-
-#include <algorithm>
 #include <climits>
-#include <cmath>
-#include <cstring>
 #include <mutex>
+#include <string>
+#include <tuple>
 
+#include "platform/foundation/ProgramModule.h"
 #include "platform/image/CodecSupport.h"
 #include "platform/image/jpeg/JpegCodec.h"
-#include "platform/image/pdf/PageJpeg.h"
+#include "platform/image/pdf/PdfReaderEngine.h"
+
+// Filled in where the engine is linked into the executable (tests); null in the programs and
+// the data sources.
+extern "C" const fb::image::pdf::PdfReaderEngine* fb_pdf_reader_engine() __attribute__((weak));
 
 namespace fb::image::pdf {
 
+const PdfReaderEngine* pdfReaderEngine() {
+  static const PdfReaderEngine* const engine =
+      programEngine(fb_pdf_reader_engine, "PdfEngine", "fb_pdf_reader_engine");
+  return engine;
+}
+
 using namespace detail;
 namespace {
-
-void quiet(const std::string&, void*) {}
-
-void quietPoppler() {
-  static std::once_flag once;
-  std::call_once(once, [] { poppler::set_debug_error_function(quiet, nullptr); });
-}
-
-// The rendered size of a page at 72 dpi: poppler's renderer rounds to the nearest pixel.
-std::pair<std::int64_t, std::int64_t> pixelSize(const poppler::page& page) {
-  poppler::rectf box = page.page_rect(poppler::crop_box);
-  double w = box.width(), h = box.height();
-  auto o = page.orientation();
-  if (o == poppler::page::landscape || o == poppler::page::seascape) std::swap(w, h);
-  return {static_cast<std::int64_t>(std::floor(w + 0.5)),
-          static_cast<std::int64_t>(std::floor(h + 0.5))};
-}
 
 std::unique_ptr<Bitmap> greyToRgb(const Bitmap& grey) {
   std::unique_ptr<Bitmap> rgb = Bitmap::createPacked(grey.pixelsWide(), grey.pixelsHigh(), 24);
@@ -53,14 +41,33 @@ std::unique_ptr<Bitmap> greyToRgb(const Bitmap& grey) {
   return rgb;
 }
 
+// The bitmap a page renders into, allocated once the page is found and its size allowed.
+class BitmapTarget final : public RenderTarget {
+ public:
+  BitmapTarget(const ImageProperties& props, std::string* error) : props_(props), error_(error) {}
+
+  bool begin() override {
+    return checkPageSize(props_.pixelWidth, props_.pixelHeight, 32, "PDF", error_);
+  }
+  std::uint8_t* rows(int width, int height, std::int64_t* bytesPerRow) override {
+    bitmap_ = allocatePage(width, height, 24, "PDF", error_);
+    if (!bitmap_) return nullptr;
+    *bytesPerRow = bitmap_->bytesPerRow();
+    return bitmap_->bitmapData();
+  }
+  std::unique_ptr<Bitmap> take() { return std::move(bitmap_); }
+
+ private:
+  const ImageProperties& props_;
+  std::string* error_;
+  std::unique_ptr<Bitmap> bitmap_;
+};
+
 class PdfSource final : public SourceBase {
  public:
-  PdfSource(std::vector<std::uint8_t> bytes, std::unique_ptr<poppler::document> doc,
+  PdfSource(std::vector<std::uint8_t> bytes, std::unique_ptr<EngineDocument> doc,
             std::vector<ImageProperties> pages)
-      : SourceBase(Format::PDF, std::move(bytes)),
-        doc_(std::move(doc)),
-        pages_(std::move(pages)),
-        jpegs_(bytes_) {}
+      : SourceBase(Format::PDF, std::move(bytes)), doc_(std::move(doc)), pages_(std::move(pages)) {}
 
   std::size_t count() const override { return pages_.size(); }
 
@@ -76,7 +83,7 @@ class PdfSource final : public SourceBase {
     std::optional<std::vector<std::uint8_t>> jpeg;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      if (index < pages_.size()) jpeg = jpegs_.at(index);
+      if (index < pages_.size()) jpeg = doc_->pageJpeg(index);
     }
     if (jpeg) {
       if (std::unique_ptr<ImageSource> image = jpeg::open(std::move(*jpeg), nullptr)) {
@@ -95,45 +102,29 @@ class PdfSource final : public SourceBase {
                       std::to_string(index + 1));
       return nullptr;
     }
-    try {
-      std::lock_guard<std::mutex> lock(mutex_);  // poppler's objects are not shared safely
-      return render(index, error);
-    } catch (const std::bad_alloc&) {
-      fail(error, "PDF: not enough memory");
-      return nullptr;
+    std::lock_guard<std::mutex> lock(mutex_);  // poppler's objects are not shared safely
+    BitmapTarget target(pages_[index], error);
+    switch (doc_->render(index, target)) {
+      case Rendered::kDone:
+        return target.take();
+      case Rendered::kNoPage:
+        fail(error, "PDF: page " + std::to_string(index + 1) + " cannot be read");
+        return nullptr;
+      case Rendered::kNotRendered:
+        fail(error, "PDF: page " + std::to_string(index + 1) + " cannot be rendered");
+        return nullptr;
+      case Rendered::kNoMemory:
+        fail(error, "PDF: not enough memory");
+        return nullptr;
+      case Rendered::kEnded:
+        break;  // the target said why
     }
+    return nullptr;
   }
 
  private:
-  std::unique_ptr<Bitmap> render(std::size_t index, std::string* error) const {
-    std::unique_ptr<poppler::page> page(doc_->create_page(static_cast<int>(index)));
-    if (!page) {
-      fail(error, "PDF: page " + std::to_string(index + 1) + " cannot be read");
-      return nullptr;
-    }
-    const ImageProperties& props = pages_[index];
-    if (!checkPageSize(props.pixelWidth, props.pixelHeight, 32, "PDF", error)) return nullptr;
-    poppler::page_renderer renderer;
-    renderer.set_render_hints(poppler::page_renderer::antialiasing |
-                              poppler::page_renderer::text_antialiasing);
-    renderer.set_image_format(poppler::image::format_rgb24);
-    poppler::image img = renderer.render_page(page.get(), 72.0, 72.0);
-    if (!img.is_valid() || img.width() <= 0 || img.height() <= 0) {
-      fail(error, "PDF: page " + std::to_string(index + 1) + " cannot be rendered");
-      return nullptr;
-    }
-    auto bmp = allocatePage(img.width(), img.height(), 24, "PDF", error);
-    if (!bmp) return nullptr;
-    const char* data = img.const_data();
-    for (int y = 0; y < img.height(); ++y)
-      std::memcpy(bmp->row(y), data + static_cast<std::int64_t>(y) * img.bytes_per_row(),
-                  static_cast<std::size_t>(img.width()) * 3);
-    return bmp;
-  }
-
-  std::unique_ptr<poppler::document> doc_;
+  std::unique_ptr<EngineDocument> doc_;
   std::vector<ImageProperties> pages_;
-  mutable PageJpegs jpegs_;
   mutable std::mutex mutex_;
 };
 
@@ -144,30 +135,34 @@ bool sniff(const std::uint8_t* bytes, std::size_t length) {
 }
 
 std::unique_ptr<ImageSource> open(std::vector<std::uint8_t> bytes, std::string* error) {
-  quietPoppler();
   if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
     fail(error, "PDF: the document is too large");
     return nullptr;
   }
-  // poppler reads the bytes in place; the source keeps them (a vector's buffer does not move
-  // when the vector itself is moved).
-  std::unique_ptr<poppler::document> doc(poppler::document::load_from_raw_data(
-      reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size())));
-  if (!doc) {
-    fail(error, "PDF: the document cannot be read");
+  const PdfReaderEngine* engine = pdfReaderEngine();
+  if (!engine) {
+    fail(error, "PDF: the PDF engine (the program's PdfEngine module) is not loaded");
     return nullptr;
   }
-  if (doc->is_locked()) {
-    fail(error, "PDF: the document is locked by a password");
-    return nullptr;
+  // The engine reads the bytes in place; the source keeps them (a vector's buffer does not move
+  // when the vector itself is moved).
+  std::unique_ptr<EngineDocument> doc;
+  switch (engine->open(bytes.data(), bytes.size(), &doc)) {
+    case Opened::kOpen:
+      break;
+    case Opened::kUnreadable:
+      fail(error, "PDF: the document cannot be read");
+      return nullptr;
+    case Opened::kLocked:
+      fail(error, "PDF: the document is locked by a password");
+      return nullptr;
   }
   // A document without pages is still a document: it opens with a count of 0.
-  const int n = std::max(doc->pages(), 0);
+  const std::size_t n = doc->pageCount();
   std::vector<ImageProperties> pages;
-  for (int i = 0; i < n; ++i) {
-    std::unique_ptr<poppler::page> page(doc->create_page(i));
+  for (std::size_t i = 0; i < n; ++i) {
     ImageProperties props;
-    if (page) std::tie(props.pixelWidth, props.pixelHeight) = pixelSize(*page);
+    if (auto size = doc->pixelSize(i)) std::tie(props.pixelWidth, props.pixelHeight) = *size;
     props.bitsPerPixel = 24;
     pages.push_back(props);
   }

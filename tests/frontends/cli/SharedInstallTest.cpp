@@ -43,13 +43,14 @@ class SharedInstallTest : public CliFixture {
     feeder({{"Language", std::int64_t(0)}, {"SetupLanguage", std::int64_t(5)}});
 
     // The installed tree: root's, readable by everyone, writable by nobody else. The program
-    // itself is part of it, as in an installation.
+    // itself is part of it, with the modules it loads beside it, as in an installation.
     fs::remove(bundle_ + "/Contents/Resources");
     fs::remove(bundle_ + "/Contents/Info.plist");
     const fs::path built = fs::path(FB_TEST_BUNDLE_DIR) / "Contents";
     fs::copy(built / "Resources", bundle_ + "/Contents/Resources", fs::copy_options::recursive);
     fs::copy_file(built / "Info.plist", bundle_ + "/Contents/Info.plist");
     fs::copy_file(built / "MACOS/feederbench-cli-e2", bundle_ + "/Contents/MACOS/feederbench-cli");
+    fs::copy(built / "PlugIns", bundle_ + "/Contents/PlugIns", fs::copy_options::recursive);
     for (const auto& p : {tmp_.path(), fs::path(root_)})
       fs::permissions(p, fs::perms(0755), fs::perm_options::replace);
     for (const auto& entry : fs::recursive_directory_iterator(root_)) {

@@ -1,7 +1,10 @@
 // The real window under Xvfb with the SANE bridge as its only scanner, on SANE's own test
 // device in a private configuration, made slow with its read delay: the window keeps its beat
 // while the device sends, and Stop or Escape ends the batch after the page being received for
-// one file per page and both multi-page formats, keeping every page received.
+// one file per page and both multi-page formats, keeping every page received. And with the
+// device's sane_start held (HeldSaneStart.h), as a feeder waiting for paper holds it: the
+// window keeps its beat while the scanner starts, and Stop or Escape then ends the wait with
+// the program idle.
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -9,6 +12,7 @@
 #include <chrono>
 
 #include "DesktopFixture.h"
+#include "HeldSaneStart.h"
 #include "platform/image/ImageSource.h"
 #include "sources/sane/SaneTestDevice.h"
 
@@ -29,7 +33,7 @@ struct StopCase {
   friend void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class DesktopBridgeTest : public DesktopFixture, public ::testing::WithParamInterface<StopCase> {
+class BridgeWindow : public DesktopFixture {
  protected:
   void SetUp() override {
     DesktopFixture::SetUp();
@@ -46,6 +50,14 @@ class DesktopBridgeTest : public DesktopFixture, public ::testing::WithParamInte
                                          {"PaperSize", "A4"},
                                          {"PageLimit", kPageLimit},
                                          {"DeviceOptions", device}};
+    settings(defaults);
+  }
+  void TearDown() override {
+    releaseSaneStart();
+    DesktopFixture::TearDown();
+  }
+
+  void settings(const fb::plist::Dictionary& defaults) {
     ASSERT_TRUE(fb::plist::writeDictionaryFile(
         tree_->sources + "/" + kSaneBundle + "/Versions/A/zvscan.plist", {{"Default", defaults}}));
   }
@@ -93,6 +105,8 @@ class DesktopBridgeTest : public DesktopFixture, public ::testing::WithParamInte
 
   fbtest::SaneTestConfig config_;
 };
+
+class DesktopBridgeTest : public BridgeWindow, public ::testing::WithParamInterface<StopCase> {};
 
 TEST_P(DesktopBridgeTest, StopEndsASlowDevicesBatchAfterThePageAndTheWindowKeepsItsBeat) {
   const StopCase& c = GetParam();
@@ -143,6 +157,79 @@ INSTANTIATE_TEST_SUITE_P(Formats, DesktopBridgeTest,
                                            StopCase{"mpdf", "FormatMPDF", "pdf", true, true},
                                            StopCase{"mtiff", "FormatMTIFF", "tif", true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Two quick pages once the scanner has started.
+const fb::plist::Dictionary kQuickPages{{"Source", "Automatic Document Feeder"},
+                                        {"Mode", "Gray"},
+                                        {"Resolution", 50},
+                                        {"PaperSize", "A4"},
+                                        {"PageLimit", 2}};
+
+class DesktopBridgeStartTest : public BridgeWindow {
+ protected:
+  // Scan, with the scanner's start held on the bridge's thread.
+  void scanUntilTheStartIsHeld() {
+    settings(kQuickPages);
+    holdSaneStart();
+    ASSERT_NO_FATAL_FAILURE(start());
+    click(toolbar_id::kScan);
+    ASSERT_TRUE(fbtest::waitUntil([] { return saneStartWaiting(); }, std::chrono::seconds(60)));
+  }
+};
+
+TEST_F(DesktopBridgeStartTest, TheWindowKeepsItsBeatWhileTheScannerStartsThenThePagesCome) {
+  int beats = 0;
+  QTimer beat;
+  QObject::connect(&beat, &QTimer::timeout, [&] { ++beats; });
+  beat.start(40);
+  ASSERT_NO_FATAL_FAILURE(scanUntilTheStartIsHeld());
+  const int before = beats;
+  ASSERT_TRUE(fbtest::waitUntil([&] { return beats >= before + 5; }, std::chrono::seconds(60)))
+      << "the main loop is held";
+  EXPECT_TRUE(saneStartWaiting()) << "the scanner is still starting";
+  EXPECT_FALSE(idle());
+  std::string receiving = text("en.lproj", "ReceivingPage");
+  receiving.replace(receiving.find("%d"), 2, "1");
+  EXPECT_EQ(main()->progressText().toStdString(), receiving);
+  EXPECT_TRUE(main()->stopButton()->isEnabled());
+
+  releaseSaneStart();
+  ASSERT_TRUE(fbtest::waitUntil([&] { return idle(); }, std::chrono::seconds(60)));
+  beat.stop();
+  EXPECT_EQ(outputFiles().size(), 2u);
+  EXPECT_EQ(app().pageList.cellInfos.size(), 2u);
+  EXPECT_TRUE(main()->progressText().isEmpty());
+}
+
+class DesktopBridgeStopStartTest : public DesktopBridgeStartTest,
+                                   public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DesktopBridgeStopStartTest, StopWhileTheScannerStartsLeavesTheProgramIdle) {
+  const bool byEscape = GetParam();
+  ASSERT_NO_FATAL_FAILURE(scanUntilTheStartIsHeld());
+  ASSERT_TRUE(fbtest::waitUntil([&] { return main()->stopButton()->isEnabled(); }));
+  if (byEscape) {
+    QTest::keyClick(main(), Qt::Key_Escape);
+  } else {
+    QTest::mouseClick(main()->stopButton(), Qt::LeftButton);
+  }
+  ASSERT_TRUE(fbtest::waitUntil([&] { return idle(); }, std::chrono::seconds(60)));
+  EXPECT_FALSE(saneStartWaiting()) << "the bridge cancelled the scanner's start";
+  EXPECT_FALSE(gTWAINHandler->mSourceOpen);
+  EXPECT_TRUE(main()->progressText().isEmpty());
+  EXPECT_TRUE(outputFiles().empty());
+  EXPECT_TRUE(toolbarButton(toolbar_id::kScan)->isEnabled());
+
+  // Nothing of the stopped Scan is left behind: the next one brings its pages.
+  releaseSaneStart();
+  click(toolbar_id::kScan);
+  ASSERT_TRUE(fbtest::waitUntil([&] { return outputFiles().size() == 2u && idle(); },
+                                std::chrono::seconds(60)));
+  EXPECT_EQ(app().pageList.cellInfos.size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, DesktopBridgeStopStartTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Escape" : "StopButton"; });
 
 }  // namespace
 }  // namespace desktoptest

@@ -1,6 +1,7 @@
 // Installing (cmake --install, staged under a temporary DESTDIR) puts the program on the PATH
 // as a launcher that starts the bundle's binary, into the desktop's application menu with its
-// icon, and the virtual feeder into the data-source folder.
+// icon, the modules the programs load on demand into the bundle beside them, and the virtual
+// feeder into the data-source folder.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/BundleTree.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -67,4 +69,34 @@ TEST(Install, LaunchesFromThePathAndTheApplicationMenu) {
   ASSERT_TRUE(run.waitForFinished(60000));
   EXPECT_EQ(run.exitCode(), 1);
   EXPECT_NE(run.readAllStandardError().indexOf("no display"), -1);
+
+  // The installed command-line program finds its PDF module in the installed bundle: a
+  // multi-page PDF of small pages from the installed feeder, on a root of its own.
+  const fs::path bundle = prefix / "lib/feederbench/FeederBench.app";
+  for (const char* module : {"PdfEngine.so", "TextRecognition.so"})
+    EXPECT_TRUE(fs::is_regular_file(bundle / "Contents/PlugIns" / module)) << module;
+  fbtest::TempDir root;
+  const std::string feeder = fbtest::copyBundleInto(
+      fbtest::sourcesFolderUnder(root.str()),
+      (stage.path() / "Library/Image Capture/TWAIN Data Sources" / fbtest::kFeederBundle).string());
+  fbtest::mergeSourceDefaults(feeder, {{"ImageWidth", std::int64_t(200)},
+                                       {"ImageLength", std::int64_t(300)},
+                                       {"PageCount", std::int64_t(2)}});
+  fs::create_directories(root.path() / "run");
+  fs::permissions(root.path() / "run", fs::perms::owner_all, fs::perm_options::replace);
+  QProcess scan;
+  QProcessEnvironment scanEnv;
+  scanEnv.insert("PATH", "/usr/bin:/bin");
+  scanEnv.insert("HOME", QString::fromStdString(root.str()));
+  scanEnv.insert("XDG_RUNTIME_DIR", QString::fromStdString((root.path() / "run").string()));
+  scan.setProcessEnvironment(scanEnv);
+  const std::string out = root.str() + "/out";
+  scan.start(QString::fromStdString((bundle / "Contents/MACOS/feederbench-cli").string()),
+             {"--root", QString::fromStdString(root.str()), "--bundle",
+              QString::fromStdString(bundle.string()), "format", "4", "folder",
+              QString::fromStdString(out + "/Scan"), "scan"});
+  ASSERT_TRUE(scan.waitForFinished(120000));
+  EXPECT_EQ(scan.exitCode(), 0) << scan.readAllStandardOutput().toStdString()
+                                << scan.readAllStandardError().toStdString();
+  EXPECT_TRUE(fs::is_regular_file(out + "/Scan_00001.pdf"));
 }

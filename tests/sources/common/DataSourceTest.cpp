@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/twain/PascalString.h"
@@ -37,6 +39,11 @@ class ScriptedSource final : public DataSource {
   int batchesEnded = 0, dismissed = 0, unfinishedDismissed = 0;
   std::vector<BatchStart> starts;
   TW_UINT16 offered = TWFF_BMP;
+  // A start in the background: its ticket, and what the kit told of it.
+  bool inBackground = false;
+  std::shared_ptr<BatchTicket> ticket;
+  std::vector<bool> ended;
+  int withdrawn = 0;
 
   using DataSource::finishSetup;
   using DataSource::setupShowing;
@@ -47,8 +54,11 @@ class ScriptedSource final : public DataSource {
   Result open() override { return ok(); }
   Result startBatch(BatchStart from) override {
     starts.push_back(from);
+    if (inBackground) ticket = startInBackground();
     return startAnswer;
   }
+  void backgroundStartEnded(bool ready) override { ended.push_back(ready); }
+  void backgroundStartWithdrawn() override { ++withdrawn; }
   Result describePage(PageDescription& page) override {
     page = {150.5, 75, 10, 20, TWPT_RGB, 3, 8, 24};
     return ok();
@@ -164,6 +174,86 @@ TEST(DataSource, ARefusedEnableIsTheSourcesOwnAnswer) {
   EXPECT_EQ(f.condition(), TWCC_NOMEDIA);
   EXPECT_EQ(f.source.state(), 4);
   EXPECT_TRUE(gNotices.empty());
+}
+
+TEST(DataSource, AStartInTheBackgroundIsAnnouncedByItsTicketAndTakenOnAtTheNextCall) {
+  struct Case {
+    const char* name;
+    bool fromDialog;
+    bool ready;
+    TW_UINT16 notice;
+    int state;
+    TW_UINT16 cc;  // what the status query says right after the notice
+  } cases[] = {
+      {"ready", false, true, MSG_XFERREADY, 6, TWCC_SUCCESS},
+      {"failed", false, false, MSG_CLOSEDSREQ, 5, TWCC_PAPERJAM},
+      {"ready, from the dialog", true, true, MSG_XFERREADY, 6, TWCC_SUCCESS},
+      {"failed, from the dialog", true, false, MSG_CLOSEDSREQ, 5, TWCC_PAPERJAM},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    f.source.inBackground = true;
+    if (c.fromDialog) {
+      ASSERT_EQ(f.user(MSG_ENABLEDSUIONLY), TWRC_SUCCESS);
+      f.source.finishSetup(SetupOutcome::Transfer);
+    } else {
+      ASSERT_EQ(f.user(MSG_ENABLEDS), TWRC_SUCCESS);
+    }
+    ASSERT_TRUE(f.source.ticket);
+    EXPECT_EQ(f.source.state(), 5);
+    EXPECT_TRUE(gNotices.empty()) << "the ticket announces the start's end";
+    TW_UINT16 count = 9;
+    ASSERT_EQ(f.pendingCall(MSG_GET, &count), TWRC_SUCCESS);
+    EXPECT_EQ(count, 0);
+
+    // The source's own thread ends the start; the notice goes at once.
+    std::thread([&] {
+      if (c.ready) {
+        EXPECT_TRUE(f.source.ticket->ready());
+      } else {
+        EXPECT_TRUE(f.source.ticket->failed(failure(TWCC_PAPERJAM)));
+      }
+    }).join();
+    EXPECT_EQ(gNotices, std::vector<TW_UINT16>{c.notice});
+    EXPECT_TRUE(f.source.ended.empty()) << "taken on at the next call, on the caller's thread";
+    EXPECT_EQ(f.source.state(), c.state);
+    EXPECT_EQ(f.condition(), c.cc);
+    EXPECT_EQ(f.source.ended, std::vector<bool>{c.ready});
+    EXPECT_FALSE(f.source.ticket->ready()) << "a ticket ends once";
+    EXPECT_EQ(gNotices.size(), 1u);
+    if (c.ready) {
+      ASSERT_EQ(f.pendingCall(MSG_GET, &count), TWRC_SUCCESS);
+      EXPECT_EQ(count, 2);
+      ASSERT_EQ(f.pendingCall(MSG_RESET), TWRC_SUCCESS);
+    }
+    EXPECT_EQ(f.user(MSG_DISABLEDS), TWRC_SUCCESS);
+    EXPECT_EQ(f.source.withdrawn, 0);
+  }
+}
+
+TEST(DataSource, ADisableWithdrawsAStartUnderWayButNotOneThatAnnouncedItsPage) {
+  Fixture f;
+  f.source.inBackground = true;
+  ASSERT_EQ(f.user(MSG_ENABLEDS), TWRC_SUCCESS);
+  EXPECT_EQ(f.user(MSG_DISABLEDS), TWRC_SUCCESS);
+  EXPECT_EQ(f.source.state(), 4);
+  EXPECT_EQ(f.source.withdrawn, 1);
+  EXPECT_FALSE(f.source.ticket->ready()) << "a withdrawn ticket sends nothing";
+  EXPECT_FALSE(f.source.ticket->failed(failure(TWCC_NOMEDIA)));
+  EXPECT_TRUE(gNotices.empty());
+  EXPECT_TRUE(f.source.ended.empty());
+
+  // The page was announced before the disable came: the source is in state 6.
+  ASSERT_EQ(f.user(MSG_ENABLEDS), TWRC_SUCCESS);
+  ASSERT_TRUE(f.source.ticket->ready());
+  EXPECT_EQ(f.user(MSG_DISABLEDS), TWRC_FAILURE);
+  EXPECT_EQ(f.condition(), TWCC_SEQERROR);
+  EXPECT_EQ(f.source.state(), 6);
+  EXPECT_EQ(f.source.ended, std::vector<bool>{true});
+  EXPECT_EQ(f.source.withdrawn, 1);
+  ASSERT_EQ(f.pendingCall(MSG_RESET), TWRC_SUCCESS);
+  EXPECT_EQ(f.user(MSG_DISABLEDS), TWRC_SUCCESS);
 }
 
 TEST(DataSource, TheSetupEndsAsItsDialogSays) {

@@ -22,16 +22,28 @@ TEST(BridgeSession, IdentityNeverStartsSane) {
   EXPECT_EQ(b.sane().inits, 0) << "the manager lists every source at its start";
 }
 
-TEST(BridgeSession, OpenStartsSaneAndOpensTheDeviceCloseUndoesBoth) {
+TEST(BridgeSession, TheFirstScanStartsSaneAndOpensTheDeviceCloseUndoesBoth) {
   struct Case {
     const char* device;
     const char* opened;
   } cases[] = {{"", "fake:0"}, {"fake:1", "fake:1"}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.opened);
     Bridge b(Dictionary{{"Device", c.device}});
     b.sane().deviceList.push_back({"fake:1", "Noname", "Second", "virtual"});
+    addPages(b.sane(), 2);
+    auto scan = [&b] {
+      ASSERT_EQ(b.enable(), TWRC_SUCCESS);
+      EXPECT_EQ(b.receivePage().lastCode(), TWRC_XFERDONE);
+      ASSERT_EQ(b.endXfer(), TWRC_SUCCESS);
+      ASSERT_EQ(b.disable(), TWRC_SUCCESS);
+    };
+    // The open waits for no device: discovery and open come with the first sheet's start.
     ASSERT_EQ(b.open(), TWRC_SUCCESS);
     EXPECT_EQ(b.bridge().state(), 4);
+    EXPECT_EQ(b.sane().inits, 0);
+    EXPECT_TRUE(b.sane().opened.empty());
+    scan();
     EXPECT_EQ(b.sane().opened, std::vector<std::string>{c.opened});
     EXPECT_EQ(b.sane().inits, 1);
     ASSERT_EQ(b.close(), TWRC_SUCCESS);
@@ -39,7 +51,13 @@ TEST(BridgeSession, OpenStartsSaneAndOpensTheDeviceCloseUndoesBoth) {
     EXPECT_EQ(b.sane().closes, 1);
     EXPECT_EQ(b.sane().exits, 1);
     EXPECT_FALSE(b.sane().handleOpen());
-    // And again: SANE is started afresh at every open.
+    // And again: SANE is started afresh in every session.
+    ASSERT_EQ(b.open(), TWRC_SUCCESS);
+    scan();
+    ASSERT_EQ(b.close(), TWRC_SUCCESS);
+    EXPECT_EQ(b.sane().inits, 2);
+    EXPECT_EQ(b.sane().exits, 2);
+    // A session without a Scan leaves SANE alone.
     ASSERT_EQ(b.open(), TWRC_SUCCESS);
     ASSERT_EQ(b.close(), TWRC_SUCCESS);
     EXPECT_EQ(b.sane().inits, 2);
@@ -73,7 +91,7 @@ TEST(BridgeSession, TripletsOutOfSequenceAreRefused) {
   EXPECT_EQ(b.disable(), TWRC_FAILURE) << "not enabled";
   EXPECT_EQ(b.call(DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &b.self), TWRC_FAILURE);
   EXPECT_EQ(b.condition(), TWCC_SEQERROR);
-  EXPECT_EQ(b.sane().inits, 1);
+  EXPECT_EQ(b.sane().inits, 0) << "none of these needs the device";
   EXPECT_EQ(b.close(), TWRC_SUCCESS);
 }
 
@@ -132,12 +150,14 @@ TEST(BridgeBatch, HowManySheetsOneScanTakes) {
     addPages(b.sane(), c.sheets);
     ASSERT_EQ(b.open(), TWRC_SUCCESS);
     if (c.sheets == 0) {
-      EXPECT_EQ(b.enable(), TWRC_FAILURE);
+      // The start fails on the bridge's thread: the close request, then why.
+      EXPECT_EQ(b.enable(), TWRC_SUCCESS);
+      EXPECT_EQ(Bridge::notified(), std::vector<TW_UINT16>{MSG_CLOSEDSREQ});
       EXPECT_EQ(b.condition(), TWCC_NOMEDIA);
-      EXPECT_EQ(b.bridge().state(), 4);
-      EXPECT_TRUE(Bridge::notified().empty());
+      EXPECT_EQ(b.bridge().state(), 5);
       ASSERT_EQ(RecordingUi::told.size(), 1u);
       EXPECT_EQ(RecordingUi::told[0], "Zelvora SANE Bridge: The document feeder is empty.");
+      EXPECT_EQ(b.disable(), TWRC_SUCCESS);
       continue;
     }
     ASSERT_EQ(b.enable(), TWRC_SUCCESS);
@@ -286,8 +306,12 @@ TEST(BridgeBatch, SettingsAreAppliedAtEveryEnable) {
 TEST(BridgeBatch, ADeviceChosenInTheSettingsTakesOverAtTheNextEnable) {
   Bridge b;
   b.sane().deviceList.push_back({"fake:1", "Noname", "Second", "virtual"});
-  addPages(b.sane(), 1);
+  addPages(b.sane(), 2);
   ASSERT_EQ(b.open(), TWRC_SUCCESS);
+  ASSERT_EQ(b.enable(), TWRC_SUCCESS);
+  EXPECT_EQ(b.receivePage().lastCode(), TWRC_XFERDONE);
+  ASSERT_EQ(b.endXfer(), TWRC_SUCCESS);
+  ASSERT_EQ(b.disable(), TWRC_SUCCESS);
   b.setDefaults(Dictionary{{"Device", "fake:1"}});
   ASSERT_EQ(b.enable(), TWRC_SUCCESS);
   EXPECT_EQ(b.sane().opened, (std::vector<std::string>{"fake:0", "fake:1"}));

@@ -34,21 +34,34 @@ TEST(BridgeFaults, NoDeviceToOpen) {
     if (c.emptyList) b.sane().deviceList.clear();
     b.sane().openStatus[c.device] = c.openStatus;
     fb::ConsoleCapture console;
-    EXPECT_EQ(b.open(), TWRC_FAILURE);
+    // The open waits for no device; the Scan's start finds none and asks to be closed.
+    ASSERT_EQ(b.open(), TWRC_SUCCESS);
+    EXPECT_EQ(b.enable(), TWRC_SUCCESS);
+    EXPECT_EQ(Bridge::notified(), std::vector<TW_UINT16>{MSG_CLOSEDSREQ});
     EXPECT_EQ(b.condition(), c.cc);
-    EXPECT_EQ(b.bridge().state(), 3);
-    EXPECT_EQ(b.sane().exits, 1) << "SANE is ended again";
+    EXPECT_EQ(b.bridge().state(), 5);
     EXPECT_TRUE(console.contains(c.message));
     EXPECT_EQ(RecordingUi::told,
               std::vector<std::string>{std::string("Zelvora SANE Bridge: ") + c.message});
+    EXPECT_EQ(b.disable(), TWRC_SUCCESS);
+    EXPECT_EQ(b.close(), TWRC_SUCCESS);
+    EXPECT_EQ(b.sane().exits, 1) << "SANE is ended again";
   }
 }
 
 TEST(BridgeFaults, SaneThatCannotStart) {
   Bridge b;
   b.sane().initStatus = SANE_STATUS_NO_MEM;
-  EXPECT_EQ(b.open(), TWRC_FAILURE);
+  fb::ConsoleCapture console;
+  ASSERT_EQ(b.open(), TWRC_SUCCESS);
+  EXPECT_EQ(b.enable(), TWRC_SUCCESS);
+  EXPECT_EQ(Bridge::notified(), std::vector<TW_UINT16>{MSG_CLOSEDSREQ});
   EXPECT_EQ(b.condition(), TWCC_LOWMEMORY);
+  EXPECT_TRUE(console.contains("SANE cannot start: Out of memory"));
+  EXPECT_EQ(RecordingUi::told.size(), 1u);
+  EXPECT_EQ(b.disable(), TWRC_SUCCESS);
+  EXPECT_EQ(b.close(), TWRC_SUCCESS);
+  EXPECT_EQ(b.sane().opens, 0);
   EXPECT_EQ(b.sane().exits, 0) << "nothing to end";
 }
 
@@ -69,13 +82,15 @@ TEST(BridgeFaults, AFirstSheetThatCannotStart) {
     Bridge b(Dictionary{{"Source", "Automatic Document Feeder"}});
     b.sane().pages.push_back({c.status, {}});
     ASSERT_EQ(b.open(), TWRC_SUCCESS);
-    EXPECT_EQ(b.enable(), TWRC_FAILURE);
+    // The start fails on the bridge's thread: the close request, and why at the next call.
+    EXPECT_EQ(b.enable(), TWRC_SUCCESS);
+    EXPECT_EQ(Bridge::notified(), std::vector<TW_UINT16>{MSG_CLOSEDSREQ});
     EXPECT_EQ(b.condition(), c.cc);
-    EXPECT_EQ(b.bridge().state(), 4) << "back to open, ready for a disable-free close";
-    EXPECT_TRUE(Bridge::notified().empty());
+    EXPECT_EQ(b.bridge().state(), 5) << "enabled, for the disable the close request asks for";
     EXPECT_EQ(RecordingUi::told,
               std::vector<std::string>{std::string("Zelvora SANE Bridge: ") + c.message});
     EXPECT_GE(b.sane().cancels, 1);
+    EXPECT_EQ(b.disable(), TWRC_SUCCESS);
     EXPECT_EQ(b.close(), TWRC_SUCCESS);
   }
 }
@@ -181,15 +196,17 @@ TEST(BridgeFaults, ANextSheetThatJamsEndsTheBatchAfterTheGoodPage) {
   EXPECT_TRUE(console.contains(german));
 }
 
-TEST(BridgeFaults, AnUnusableFrameFailsTheEnableWithAMessage) {
+TEST(BridgeFaults, AnUnusableFrameFailsTheStartWithAMessage) {
   Bridge b;
   addPages(b.sane(), 1);
   b.sane().pages[0].frames[0].params.depth = 4;
   ASSERT_EQ(b.open(), TWRC_SUCCESS);
   fb::ConsoleCapture console;
-  EXPECT_EQ(b.enable(), TWRC_FAILURE);
+  EXPECT_EQ(b.enable(), TWRC_SUCCESS);
+  EXPECT_EQ(Bridge::notified(), std::vector<TW_UINT16>{MSG_CLOSEDSREQ});
   EXPECT_EQ(b.condition(), TWCC_OPERATIONERROR);
   EXPECT_TRUE(console.contains("grey frames of 4 bits are not supported"));
   ASSERT_EQ(RecordingUi::told.size(), 1u);
+  EXPECT_EQ(b.disable(), TWRC_SUCCESS);
   EXPECT_EQ(b.bridge().state(), 4);
 }

@@ -1,16 +1,17 @@
 // Devices that stop answering, on the scripted device: SANE runs on the bridge's own thread, so
 // a sane_start that never returns ends the batch's start after "ReadTimeout" with the device
-// fault, a driver that hangs in sane_cancel or sane_close holds the program for a bounded time
-// only, and in every case the source still closes and goes (its thread left behind).
+// fault and the close request, a driver that hangs in sane_cancel or sane_close holds the
+// program for a bounded time only, and in every case the source still closes and goes (its
+// thread left behind). A hanging driver waits at a Gate, opened when the test is over, so that
+// the thread left behind ends.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 
 #include "BridgeHarness.h"
+#include "Gate.h"
 #include "sources/sane/DeviceThread.h"
 
 using namespace fbtest;
@@ -19,22 +20,6 @@ using fb::plist::Dictionary;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Where a hanging driver waits; opened when the test is over, so the thread left behind ends.
-struct Gate {
-  std::mutex mutex;
-  std::condition_variable opened;
-  bool open = false;
-  void wait() {
-    std::unique_lock lock(mutex);
-    opened.wait(lock, [this] { return open; });
-  }
-  void release() {
-    std::lock_guard lock(mutex);
-    open = true;
-    opened.notify_all();
-  }
-};
 
 double secondsSince(Clock::time_point t) {
   return std::chrono::duration<double>(Clock::now() - t).count();
@@ -52,16 +37,19 @@ TEST(BridgeHangs, ADeviceThatNeverAnswersStartEndsTheStartAfterTheReadTimeout) {
     b.sane().onStart = [gate] { gate->wait(); };
     ASSERT_EQ(b.open(), TWRC_SUCCESS);
     const auto started = Clock::now();
-    EXPECT_EQ(b.enable(), TWRC_FAILURE);
+    // The enable returns at once; the close request comes once the start went unanswered.
+    EXPECT_EQ(b.enable(), TWRC_SUCCESS);
     const double waited = secondsSince(started);
     EXPECT_GE(waited, 0.9);
     EXPECT_LT(waited, 10.0);
+    EXPECT_EQ(Bridge::notified(), std::vector<TW_UINT16>{MSG_CLOSEDSREQ});
     EXPECT_EQ(b.condition(), TWCC_CHECKDEVICEONLINE);
     ASSERT_EQ(RecordingUi::told.size(), 1u);
     EXPECT_NE(RecordingUi::told[0].find(kStoppedAnswering), std::string::npos)
         << RecordingUi::told[0];
-    // Closing does not wait for the device again.
+    // Disabling and closing do not wait for the device again.
     const auto closing = Clock::now();
+    EXPECT_EQ(b.disable(), TWRC_SUCCESS);
     EXPECT_EQ(b.close(), TWRC_SUCCESS);
     EXPECT_EQ(b.bridge().state(), 3);
     EXPECT_LT(secondsSince(closing), 1.0);

@@ -57,6 +57,9 @@ class Bridge final : public TwainDriver {
 
   TW_UINT16 call(TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, void* data) override;
 
+ protected:
+  bool startsInBackground() const override { return true; }
+
  private:
   TempDir dir_;
   std::string contents_;

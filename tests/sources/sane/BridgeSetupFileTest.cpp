@@ -77,8 +77,12 @@ TEST(BridgeSetup, TheDialogSeesTheDevicesChoicesAndItsChangesAreStored) {
 TEST(BridgeSetup, ChoosingAnotherDeviceInTheDialogOpensIt) {
   Bridge b;
   b.sane().deviceList.push_back({"fake:1", "Noname", "Second", "virtual"});
-  b.dialog().chooseDevice = "fake:1";
   ASSERT_EQ(b.open(), TWRC_SUCCESS);
+  // The first dialog opens the first device listed; the second one switches.
+  ASSERT_EQ(b.enableUiOnly(), TWRC_SUCCESS);
+  EXPECT_EQ(b.sane().opened, (std::vector<std::string>{"fake:0"}));
+  ASSERT_EQ(b.disable(), TWRC_SUCCESS);
+  b.dialog().chooseDevice = "fake:1";
   ASSERT_EQ(b.enableUiOnly(), TWRC_SUCCESS);
   EXPECT_EQ(b.sane().opened, (std::vector<std::string>{"fake:0", "fake:1"}));
   ASSERT_TRUE(RecordingUi::host);
@@ -125,6 +129,7 @@ TEST(BridgeFileTransfer, ScanFromTheDialogWritesTheFirstPageIntoTheDefaultFile) 
     const std::vector<std::uint8_t> sent = b.sane().pages[0].frames[0].data;
     ASSERT_EQ(b.open(), TWRC_SUCCESS);
     ASSERT_EQ(b.enableUiOnly(), TWRC_SUCCESS);
+    ASSERT_TRUE(Bridge::awaitNotices(1)) << "the start on the bridge's thread ends";
     EXPECT_EQ(Bridge::notified(), std::vector<TW_UINT16>{MSG_XFERREADY});
     std::string fileName;
     EXPECT_EQ(fileTransfer(b, &fileName), TWRC_XFERDONE);
@@ -160,6 +165,7 @@ TEST(BridgeFileTransfer, AFileTheProgramNamesGetsThePageInItsFormat) {
   addPages(b.sane(), 1, 8, 8);
   ASSERT_EQ(b.open(), TWRC_SUCCESS);
   ASSERT_EQ(b.enableUiOnly(), TWRC_SUCCESS);
+  ASSERT_TRUE(Bridge::awaitNotices(1));
   TW_SETUPFILEXFER setup{};
   const std::string target = b.dir().file("page.png");
   fb::twain::toPascal(setup.FileName, target);
@@ -190,6 +196,7 @@ TEST(BridgeFileTransfer, ABrokenPageLeavesTheNamedFileAsItWas) {
   writeFile(target, "earlier scan");
   ASSERT_EQ(b.open(), TWRC_SUCCESS);
   ASSERT_EQ(b.enableUiOnly(), TWRC_SUCCESS);
+  ASSERT_TRUE(Bridge::awaitNotices(1));
   TW_SETUPFILEXFER setup{};
   fb::twain::toPascal(setup.FileName, target);
   setup.Format = TWFF_TIFF;
@@ -208,12 +215,13 @@ TEST(BridgeFileTransfer, AFeederThatIsEmptyWhenScanIsPressedClosesTheDialog) {
   b.dialog().outcome = SetupOutcome::Transfer;
   ASSERT_EQ(b.open(), TWRC_SUCCESS);
   ASSERT_EQ(b.enableUiOnly(), TWRC_SUCCESS);
+  ASSERT_TRUE(Bridge::awaitNotices(1));
   EXPECT_EQ(Bridge::notified(), std::vector<TW_UINT16>{MSG_CLOSEDSREQ});
-  EXPECT_EQ(RecordingUi::told,
-            std::vector<std::string>{"Zelvora SANE Bridge: The document feeder is empty."});
-  // Still enabled, for the disable the close request asks for.
+  // Still enabled, for the disable the close request asks for; why comes with it.
   EXPECT_EQ(b.bridge().state(), 5);
   EXPECT_EQ(b.disable(), TWRC_SUCCESS);
+  EXPECT_EQ(RecordingUi::told,
+            std::vector<std::string>{"Zelvora SANE Bridge: The document feeder is empty."});
 }
 
 TEST(PageFile, WritesAreAtomicAndNeverFollowAPlantedName) {

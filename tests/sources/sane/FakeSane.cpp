@@ -141,6 +141,7 @@ void FakeSane::exit() {
 }
 
 SANE_Status FakeSane::getDevices(std::vector<fb::sanebridge::DeviceEntry>* devices) {
+  if (onDevices) onDevices();
   calls.push_back("devices");
   EXPECT_TRUE(inited_);
   *devices =
@@ -149,6 +150,8 @@ SANE_Status FakeSane::getDevices(std::vector<fb::sanebridge::DeviceEntry>* devic
 }
 
 SANE_Status FakeSane::open(const std::string& name, SANE_Handle* handle) {
+  if (onOpen) onOpen();
+  std::lock_guard lock(mutex_);
   calls.push_back("open " + name);
   EXPECT_TRUE(inited_);
   EXPECT_FALSE(open_) << "a second device opened";
@@ -163,6 +166,7 @@ SANE_Status FakeSane::open(const std::string& name, SANE_Handle* handle) {
 
 void FakeSane::close(SANE_Handle handle) {
   if (onClose) onClose();
+  std::lock_guard lock(mutex_);
   calls.push_back("close");
   expectHandle(handle);
   ++closes;
@@ -171,6 +175,7 @@ void FakeSane::close(SANE_Handle handle) {
 }
 
 const SANE_Option_Descriptor* FakeSane::optionDescriptor(SANE_Handle handle, SANE_Int n) {
+  std::lock_guard lock(mutex_);
   expectHandle(handle);
   static SANE_Option_Descriptor count{"",
                                       "Number of options",
@@ -201,6 +206,7 @@ const SANE_Option_Descriptor* FakeSane::optionDescriptor(SANE_Handle handle, SAN
 
 SANE_Status FakeSane::controlOption(SANE_Handle handle, SANE_Int n, SANE_Action action, void* value,
                                     SANE_Int* info) {
+  std::lock_guard lock(mutex_);
   expectHandle(handle);
   if (info) *info = 0;
   if (n == 0) {
@@ -248,6 +254,7 @@ SANE_Status FakeSane::controlOption(SANE_Handle handle, SANE_Int n, SANE_Action 
 }
 
 SANE_Status FakeSane::getParameters(SANE_Handle handle, SANE_Parameters* parameters) {
+  std::lock_guard lock(mutex_);
   expectHandle(handle);
   if (!page_ || frame_ == 0) return SANE_STATUS_INVAL;
   *parameters = page_->frames[frame_ - 1].params;
@@ -255,10 +262,17 @@ SANE_Status FakeSane::getParameters(SANE_Handle handle, SANE_Parameters* paramet
 }
 
 SANE_Status FakeSane::start(SANE_Handle handle) {
+  {
+    std::lock_guard lock(mutex_);
+    cancelRequested_ = false;
+  }
   if (onStart) onStart();
+  std::lock_guard lock(mutex_);
   expectHandle(handle);
   calls.push_back("start");
   ++starts;
+  // A start cancelled while it waited (for paper, say) ends so, as SANE's backends do.
+  if (cancelRequested_) return SANE_STATUS_CANCELLED;
   if (!page_ || frame_ >= page_->frames.size()) {
     page_.reset();
     if (pages.empty()) return emptyStatus;
@@ -278,6 +292,8 @@ SANE_Status FakeSane::start(SANE_Handle handle) {
 
 SANE_Status FakeSane::read(SANE_Handle handle, SANE_Byte* data, SANE_Int maxLength,
                            SANE_Int* length) {
+  if (onRead) onRead();
+  std::lock_guard lock(mutex_);
   expectHandle(handle);
   ++reads;
   *length = 0;
@@ -302,6 +318,8 @@ SANE_Status FakeSane::read(SANE_Handle handle, SANE_Byte* data, SANE_Int maxLeng
 
 void FakeSane::cancel(SANE_Handle handle) {
   if (onCancel) onCancel();
+  std::lock_guard lock(mutex_);
+  cancelRequested_ = true;
   expectHandle(handle);
   calls.push_back("cancel");
   ++cancels;
@@ -310,6 +328,7 @@ void FakeSane::cancel(SANE_Handle handle) {
 }
 
 SANE_Status FakeSane::setIoMode(SANE_Handle handle, SANE_Bool nonBlocking) {
+  std::lock_guard lock(mutex_);
   expectHandle(handle);
   EXPECT_TRUE(frameStarted_) << "the I/O mode is set only after a start";
   if (!nonBlockingSupported) return SANE_STATUS_UNSUPPORTED;
@@ -318,6 +337,7 @@ SANE_Status FakeSane::setIoMode(SANE_Handle handle, SANE_Bool nonBlocking) {
 }
 
 SANE_Status FakeSane::getSelectFd(SANE_Handle handle, SANE_Int* fd) {
+  std::lock_guard lock(mutex_);
   expectHandle(handle);
   if (selectFd < 0) return SANE_STATUS_UNSUPPORTED;
   *fd = selectFd;

@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,9 +80,11 @@ class FakeSane final : public fb::sanebridge::SaneBackend {
   std::optional<std::string> textValue(const std::string& name);
   std::optional<double> numberValue(const std::string& name);
 
-  // Called first thing in start(), cancel() and close(): a device that does not answer blocks
-  // here.
-  std::function<void()> onStart, onCancel, onClose;
+  // Called first thing in start(), read(), cancel() and close(), and in getDevices() and open()
+  // (discovery and open, as of a network scanner): a device that does not answer blocks here.
+  // cancel() may come from another thread meanwhile (as SANE allows); a start() it comes to
+  // while waiting here answers SANE_STATUS_CANCELLED.
+  std::function<void()> onStart, onRead, onCancel, onClose, onDevices, onOpen;
 
   // What happened.
   int inits = 0, exits = 0, opens = 0, closes = 0, cancels = 0, starts = 0, reads = 0;
@@ -108,6 +111,9 @@ class FakeSane final : public fb::sanebridge::SaneBackend {
 
  private:
   void expectHandle(SANE_Handle handle) const;
+  // The device's own state, for a cancel() from another thread.
+  std::mutex mutex_;
+  bool cancelRequested_ = false;
   bool inited_ = false;
   bool open_ = false;
   bool nonBlocking_ = false;

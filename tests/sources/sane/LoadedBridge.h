@@ -31,6 +31,9 @@ class LoadedBridge final : public TwainDriver {
   // A fresh folder for scanimage's pages.
   std::string scratch(const std::string& name) const;
 
+ protected:
+  bool startsInBackground() const override { return true; }
+
  private:
   SaneTestConfig config_;
   std::string bundle_;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "SaneTestDevice.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/runloop/HeadlessRunLoop.h"
@@ -64,6 +66,8 @@ TEST_F(ManagerBridge, AScanThroughTheManagerThenTheUnload) {
   openManagerAndSource();
   ASSERT_EQ(dsm_.enable(), TWRC_SUCCESS);
   EXPECT_TRUE(ManagerDriver::delivered.empty()) << "delivered on the loop, not inside the enable";
+  // The start ends on the bridge's thread, whose notice the manager posts onto the loop.
+  ASSERT_TRUE(loop_.waitForWork(std::chrono::seconds(60)));
   loop_.runUntilIdle();
   ASSERT_EQ(ManagerDriver::delivered, std::vector<TW_UINT16>{MSG_XFERREADY});
   EXPECT_EQ(fb::dsm::twainState(dsm_.source.Id), 6);
@@ -105,7 +109,9 @@ TEST_F(ManagerBridge, AManagerShutDownMidBatchLeavesNothingRunning) {
   const int threads = threadCount();
   openManagerAndSource();
   ASSERT_EQ(dsm_.enable(), TWRC_SUCCESS);
+  ASSERT_TRUE(loop_.waitForWork(std::chrono::seconds(60)));
   loop_.runUntilIdle();
+  ASSERT_EQ(ManagerDriver::delivered, std::vector<TW_UINT16>{MSG_XFERREADY});
   dsm_.receivePage();
   TW_UINT16 count = 0;
   ASSERT_EQ(dsm_.endXfer(&count), TWRC_SUCCESS);

@@ -40,10 +40,12 @@ TEST(PluginDevice, AStatusAtTheFirstReadFailsTheScan) {
     LoadedBridge b(
         with(kSmallFeeder, {{"DeviceOptions", Dictionary{{"read-return-value", c.status}}}}));
     ASSERT_EQ(b.open(), TWRC_SUCCESS);
-    EXPECT_EQ(b.enable(), TWRC_FAILURE);
+    // The start fails on the bridge's thread: the close request, and why at the next call.
+    EXPECT_EQ(b.enable(), TWRC_SUCCESS);
+    EXPECT_EQ(TwainDriver::notified(), std::vector<TW_UINT16>{MSG_CLOSEDSREQ});
     EXPECT_EQ(b.condition(), c.cc);
-    EXPECT_TRUE(TwainDriver::notified().empty());
-    EXPECT_EQ(b.close(), TWRC_SUCCESS) << "back to open: the program closes at once";
+    EXPECT_EQ(b.disable(), TWRC_SUCCESS);
+    EXPECT_EQ(b.close(), TWRC_SUCCESS) << "the program closes at once";
   }
 }
 
@@ -54,9 +56,10 @@ TEST(PluginDevice, TheFeederEmptiesAfterTenSheetsAndAnEmptyFeederFailsTheScan) {
   EXPECT_EQ(b.receiveBatch().size(), 10u);
   ASSERT_EQ(b.disable(), TWRC_SUCCESS);
   // The device's ten sheets are gone; the next Scan finds the feeder empty.
-  EXPECT_EQ(b.enable(), TWRC_FAILURE);
+  EXPECT_EQ(b.enable(), TWRC_SUCCESS);
+  EXPECT_EQ(TwainDriver::notified(), (std::vector<TW_UINT16>{MSG_XFERREADY, MSG_CLOSEDSREQ}));
   EXPECT_EQ(b.condition(), TWCC_NOMEDIA);
-  EXPECT_EQ(TwainDriver::notified(), std::vector<TW_UINT16>{MSG_XFERREADY}) << "only the first";
+  EXPECT_EQ(b.disable(), TWRC_SUCCESS);
   EXPECT_EQ(b.close(), TWRC_SUCCESS);
 }
 
@@ -119,12 +122,16 @@ TEST(PluginDevice, TheDeviceOfTheSettingsOrTheFirstListed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.device);
     LoadedBridge b(with(kSmallFeeder, {{"Device", c.device}}));
-    EXPECT_EQ(b.open(), c.rc);
+    ASSERT_EQ(b.open(), TWRC_SUCCESS);
+    ASSERT_EQ(b.enable(), TWRC_SUCCESS);
     if (c.rc != TWRC_SUCCESS) {
+      // The start finds no such device and asks to be closed.
+      EXPECT_EQ(LoadedBridge::notified(), std::vector<TW_UINT16>{MSG_CLOSEDSREQ});
       EXPECT_EQ(b.condition(), c.cc);
+      ASSERT_EQ(b.disable(), TWRC_SUCCESS);
+      ASSERT_EQ(b.close(), TWRC_SUCCESS);
       continue;
     }
-    ASSERT_EQ(b.enable(), TWRC_SUCCESS);
     EXPECT_EQ(b.receivePage().lastCode(), TWRC_XFERDONE);
     ASSERT_EQ(b.endXfer(), TWRC_SUCCESS);
     ASSERT_EQ(b.reset(), TWRC_SUCCESS);
@@ -137,6 +144,10 @@ TEST(PluginDevice, NoDeviceAtAll) {
   // SANE with no backend configured lists nothing. (The test backend itself cannot be asked
   // for no devices: it crashes with "number_of_devices 0".)
   LoadedBridge b(kSmallFeeder, "", "");
-  EXPECT_EQ(b.open(), TWRC_FAILURE);
+  ASSERT_EQ(b.open(), TWRC_SUCCESS);
+  ASSERT_EQ(b.enable(), TWRC_SUCCESS);
+  EXPECT_EQ(LoadedBridge::notified(), std::vector<TW_UINT16>{MSG_CLOSEDSREQ});
   EXPECT_EQ(b.condition(), TWCC_NODS);
+  EXPECT_EQ(b.disable(), TWRC_SUCCESS);
+  EXPECT_EQ(b.close(), TWRC_SUCCESS);
 }

@@ -77,7 +77,11 @@ TEST(PluginWindows, ADeviceMessageOutlivesTheUnloadedPlugin) {
                    {"Resolution", 50},
                    {"DeviceOptions", Dictionary{{"read-return-value", "SANE_STATUS_JAMMED"}}}});
     ASSERT_EQ(b.open(), TWRC_SUCCESS);
-    EXPECT_EQ(b.enable(), TWRC_FAILURE) << "the sheet jams as it is fed";
+    ASSERT_EQ(b.enable(), TWRC_SUCCESS);
+    EXPECT_EQ(TwainDriver::notified(), std::vector<TW_UINT16>{MSG_CLOSEDSREQ})
+        << "the sheet jams as it is fed";
+    // The message comes with the disable the close request asks for.
+    ASSERT_EQ(b.disable(), TWRC_SUCCESS);
     box = messageBox();
     ASSERT_TRUE(box);
     EXPECT_EQ(box->text(), "The paper is jammed in the feeder.");
