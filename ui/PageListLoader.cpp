@@ -11,6 +11,7 @@
 #include "platform/foundation/FileRead.h"
 #include "platform/image/ImageSource.h"
 #include "ui/PagePath.h"
+#include "ui/RowReducer.h"
 #include "ui/ThumbnailImage.h"
 
 namespace {
@@ -33,16 +34,10 @@ bool readFile(const std::string& path, std::vector<std::uint8_t>& out) {
   return bytes.ok();
 }
 
-// The record's image of page k: decoded at reduced scale where the format allows it (a JPEG by
-// DCT scaling), then reduced by area averaging to the size a record keeps. Its size in points is
-// the full page's at the display resolution, as the display conversion stated it. nullptr when the
-// page cannot be decoded or reduced.
-std::shared_ptr<const fb::image::Image> recordImage(const fb::image::ImageSource& source,
-                                                    std::size_t k) {
-  const std::optional<fb::image::ImageProperties> props = source.propertiesAt(k);
-  if (!props) return nullptr;
-  const PixelSize target = fittedPixelSize(props->pixelWidth, props->pixelHeight,
-                                           kRecordImageMaxWidth, kRecordImageMaxHeight);
+// Page k decoded at reduced scale where the format allows it (a JPEG by DCT scaling), then
+// reduced by area averaging to `target`.
+std::shared_ptr<fb::image::Bitmap> reducedFromPage(const fb::image::ImageSource& source,
+                                                   std::size_t k, PixelSize target) {
   // Twice the record's size keeps the areas a reduced pixel stands for small against those the
   // record's pixels average.
   fb::image::ReducedPage decoded = source.reducedPageAt(k, 2 * target.width, 2 * target.height);
@@ -56,8 +51,36 @@ std::shared_ptr<const fb::image::Image> recordImage(const fb::image::ImageSource
     }
   }
   if (!decoded.bitmap) return nullptr;
-  std::shared_ptr<fb::image::Bitmap> reduced = reduceScaledToSize(
-      std::move(decoded.bitmap), {decoded.fullWidth, decoded.fullHeight}, target);
+  return reduceScaledToSize(std::move(decoded.bitmap), {decoded.fullWidth, decoded.fullHeight},
+                            target);
+}
+
+// Page k, decoded a part at a time (a TIFF page's strips), reduced to `target` as its rows come:
+// the page is never held whole.
+std::shared_ptr<fb::image::Bitmap> reducedFromRows(const fb::image::ImageSource& source,
+                                                   std::size_t k,
+                                                   const fb::image::ImageProperties& props,
+                                                   PixelSize target) {
+  const PixelSize size{props.pixelWidth, props.pixelHeight};
+  std::unique_ptr<RowReducer> reducer = RowReducer::create(size, props.bitsPerPixel, size, target);
+  if (!reducer) return nullptr;
+  if (!source.rowsAt(k, [&](std::int64_t y, const std::uint8_t* row) { reducer->addRow(y, row); }))
+    return nullptr;
+  return reducer->finish();
+}
+
+// The record's image of page k, reduced by area averaging to the size a record keeps. Its size in
+// points is the full page's at the display resolution, as the display conversion stated it.
+// nullptr when the page cannot be decoded or reduced.
+std::shared_ptr<const fb::image::Image> recordImage(const fb::image::ImageSource& source,
+                                                    std::size_t k) {
+  const std::optional<fb::image::ImageProperties> props = source.propertiesAt(k);
+  if (!props) return nullptr;
+  const PixelSize target = fittedPixelSize(props->pixelWidth, props->pixelHeight,
+                                           kRecordImageMaxWidth, kRecordImageMaxHeight);
+  std::shared_ptr<fb::image::Bitmap> reduced = source.decodesInParts(k)
+                                                   ? reducedFromRows(source, k, *props, target)
+                                                   : reducedFromPage(source, k, target);
   if (!reduced) return nullptr;
   auto image = std::make_shared<fb::image::Image>();
   image->widthPoints = static_cast<double>(props->pixelWidth) * 72 / kTransferResolution;

@@ -3,7 +3,8 @@
 // on into page records, one per page; a multi-page PDF or TIFF file is opened once for all its
 // consecutive entries. The record keeps each page reduced to the largest size a thumbnail box
 // draws (ThumbnailImage.h), decoded at reduced scale where the format allows it (JPEG files and
-// our PDF pages) and at full size otherwise; no scratch file is written.
+// our PDF pages), a strip at a time and reduced as its rows come where the page is stored in
+// strips (TIFF), and at full size otherwise; no scratch file is written.
 //
 // Limits: at most 50 high-resolution pages per run (the alert once per scan, further pages of
 // that scan dropped silently); a file that cannot be read or converted ends the call and drops

@@ -45,4 +45,19 @@ ReducedPage ImageSource::reducedPageAt(std::size_t index, std::int64_t, std::int
   return page;
 }
 
+bool ImageSource::rowsAt(std::size_t index, const RowSink& sink, std::string* error) const {
+  const std::optional<ImageProperties> props = propertiesAt(index);
+  std::unique_ptr<Bitmap> page = bitmapAt(index, error);
+  if (!page) return false;
+  if (!props || page->pixelsWide() != props->pixelWidth ||
+      page->pixelsHigh() != props->pixelHeight || page->bitsPerPixel() != props->bitsPerPixel)
+    return detail::fail(error, "the page decodes to another size or layout than it states");
+  for (std::int64_t y = 0; y < page->pixelsHigh(); ++y) sink(y, page->row(y));
+  return true;
+}
+
+bool ImageSource::decodesInParts(std::size_t) const {
+  return false;
+}
+
 }  // namespace fb::image

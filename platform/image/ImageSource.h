@@ -1,8 +1,8 @@
 #pragma once
-// An image source over a file or bytes: format by content, page count, page n as a bitmap and
-// its properties. Decodes BMP, JPEG, PNG, GIF and TIFF, and PDF pages (rendered at the PDF's own
-// size, 72 dpi). Corrupt or hostile input fails cleanly: open() returns nullptr or bitmapAt()
-// returns nullptr with a message; no library aborts or exits the process.
+// An image source over a file or bytes: format by content, page count, page n as a bitmap (or
+// row by row) and its properties. Decodes BMP, JPEG, PNG, GIF and TIFF, and PDF pages (rendered at
+// the PDF's own size, 72 dpi). Corrupt or hostile input fails cleanly: open() returns nullptr or
+// bitmapAt() returns nullptr with a message; no library aborts or exits the process.
 //
 // Resolution is reported as the file states it: metric units are converted exactly (a BMP or
 // PNG stored at 11811 pixels per metre reads as 299.9994 dpi); PDF pages state none. Pixels come
@@ -15,6 +15,7 @@
 // The decoders are the rows of the codec table (platform/image/Codec.h).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,11 @@ struct ReducedPage {
   std::int64_t fullHeight = 0;
 };
 
+// A row of a page as ImageSource::rowsAt() hands it over: its y, and its bytes in the layout
+// propertiesAt() states (pixelWidth pixels of bitsPerPixel bits, as bitmapAt() gives them), good
+// only during the call.
+using RowSink = std::function<void(std::int64_t y, const std::uint8_t* row)>;
+
 class ImageSource {
  public:
   virtual ~ImageSource() = default;
@@ -77,6 +83,15 @@ class ImageSource {
   // layouts as bitmapAt(). Formats without a cheaper way give bitmapAt().
   virtual ReducedPage reducedPageAt(std::size_t index, std::int64_t minWidth,
                                     std::int64_t minHeight, std::string* error = nullptr) const;
+
+  // For callers that pass over a page's rows once (to reduce it): every row, top to bottom, handed
+  // to `sink`. False, with the message, when the page cannot be decoded, or decodes to another
+  // layout than propertiesAt() states; rows before the fault may have been handed over by then.
+  // The page is decoded whole first (bitmapAt()) unless decodesInParts() says otherwise.
+  virtual bool rowsAt(std::size_t index, const RowSink& sink, std::string* error = nullptr) const;
+  // Whether rowsAt() decodes the page a part at a time, never holding it whole: a TIFF page
+  // stored in strips (not tiles, nor read through libtiff's RGBA reader), a strip at a time.
+  virtual bool decodesInParts(std::size_t index) const;
 
   // The raw file bytes, for writers that embed a JPEG as it is.
   virtual const std::vector<std::uint8_t>& bytes() const = 0;

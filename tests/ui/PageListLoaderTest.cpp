@@ -2,6 +2,7 @@
 // per scan).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <new>
@@ -167,6 +168,18 @@ TEST_F(PageListLoaderTest, AFileThatCannotBeShownEndsTheCallAndDropsItAndTheRest
       {"empty_tif", "b.tif", bytes("")},
       {"garbage_pdf", "b.pdf", bytes("%PDF-1.4 garbage")},
       {"pdf_without_pages", "b.pdf", [](const std::string& p) { windowtest::writePdf(p, {}); }},
+      // Its directory whole, its strips garbled: it opens, and fails as its strips are read.
+      {"tiff_with_damaged_strips", "b.tif",
+       [](const std::string& p) {
+         windowtest::writeTiff(p, {PageSpec{}});
+         std::string bytes = fbtest::readFile(p);
+         // The strips lie between the header and the directory; libtiff writes the offset in
+         // the machine's own byte order.
+         std::uint32_t directory = 0;
+         std::memcpy(&directory, bytes.data() + 4, 4);
+         std::fill(bytes.begin() + 8, bytes.begin() + directory, '\xFF');
+         fbtest::writeFile(p, bytes);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

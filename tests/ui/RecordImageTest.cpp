@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "output/FakeOutputServices.h"
@@ -207,5 +208,56 @@ INSTANTIATE_TEST_SUITE_P(
                       RecordCase{"png_grey", "Scan_00001.png", 1240, 1754, 8},
                       RecordCase{"small_jpeg_kept_whole", "Scan_00001.jpg", 120, 90, 24}),
     [](const auto& info) { return info.param.name; });
+
+// A TIFF page stored in strips is reduced strip by strip as its rows come: its record must be
+// the whole page's, sample for sample.
+struct StripCase {
+  const char* name;
+  std::int64_t width, height;
+  int bits;
+};
+
+class TiffRecord : public ::testing::TestWithParam<StripCase> {};
+
+TEST_P(TiffRecord, ReducedStripByStripIsTheWholePagesRecord) {
+  const StripCase& c = GetParam();
+  fbtest::TempDir dir;
+  const std::string path = dir.file("Scan_00001.tif");
+  std::shared_ptr<Bitmap> page = documentPage(c.width, c.height, c.bits, 14);
+  blurAsScanned(*page);
+  auto bytes = fb::image::encode(fb::image::Format::TIFF,
+                                 {.bitmap = page.get(), .dpiX = 300, .dpiY = 300}, {});
+  ASSERT_TRUE(bytes);
+  windowtest::writeBytes(path, *bytes);
+  auto source = fb::image::ImageSource::open(path);
+  ASSERT_TRUE(source);
+  ASSERT_TRUE(source->decodesInParts(0));
+  std::shared_ptr<Bitmap> whole = reduceForRecord(source->bitmapAt(0));
+  ASSERT_TRUE(whole);
+
+  std::vector<std::string> paths{path};
+  std::vector<std::shared_ptr<CellInfo>> records;
+  std::int32_t next = 0, highRes = 0, highResCount = 0, alertState = 0;
+  PageListState state{paths, records, next, highRes, highResCount, alertState};
+  QuietServices services;
+  loadNewPages(state, services);
+  ASSERT_EQ(records.size(), 1u);
+  const Bitmap& record = *records[0]->image()->bitmap;
+  ASSERT_EQ(record.pixelsWide(), whole->pixelsWide());
+  ASSERT_EQ(record.pixelsHigh(), whole->pixelsHigh());
+  ASSERT_EQ(record.bitsPerPixel(), whole->bitsPerPixel());
+  for (std::int64_t y = 0; y < record.pixelsHigh(); ++y)
+    ASSERT_EQ(
+        std::memcmp(record.row(y), whole->row(y), record.pixelsWide() * record.bitsPerPixel() / 8),
+        0)
+        << "row " << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, TiffRecord,
+                         ::testing::Values(StripCase{"colour_a5", 1240, 1754, 24},
+                                           StripCase{"grey_odd_size", 1001, 1413, 8},
+                                           StripCase{"line_art_a5", 1240, 1754, 1},
+                                           StripCase{"colour_that_fits", 200, 150, 24}),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace

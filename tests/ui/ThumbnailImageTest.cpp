@@ -85,6 +85,77 @@ TEST(ReduceForRecord, AnA4PageShrinksToUnderTwoHundredKilobytes) {
   EXPECT_LT(reduced->byteCount(), 200u * 1024);
 }
 
+// A page at full size against the plain average it stands for: target pixel (tx, ty) averages
+// the source pixels [tx × w / tw, (tx + 1) × w / tw) × [ty × h / th, (ty + 1) × h / th), summed
+// in integers and rounded half up, sample for sample (line art read as 0 or 255).
+struct FullCase {
+  const char* name;
+  std::int64_t width, height;
+  int bits;
+  PixelSize target;  // {0, 0}: the record's fitted size
+  bool white = false;
+};
+
+class ReduceToSizeTest : public ::testing::TestWithParam<FullCase> {};
+
+TEST_P(ReduceToSizeTest, GivesTheExactAverageUnderEachTargetPixel) {
+  const FullCase& c = GetParam();
+  std::shared_ptr<Bitmap> page = Bitmap::createPacked(c.width, c.height, c.bits);
+  std::uint32_t state = 777;
+  for (std::int64_t y = 0; y < c.height; ++y)
+    for (std::int64_t i = 0; i < page->bytesPerRow(); ++i) {
+      state = state * 1664525u + 1013904223u;
+      // Text-like rows of dark and light next to a ramp, so that edges fall inside the boxes.
+      page->row(y)[i] = c.white       ? 255
+                        : (y / 5) % 2 ? static_cast<std::uint8_t>(state >> 24)
+                                      : static_cast<std::uint8_t>((i * 7 + y) % 256);
+    }
+  const PixelSize target = c.target.width ? c.target
+                                          : fittedPixelSize(c.width, c.height, kRecordImageMaxWidth,
+                                                            kRecordImageMaxHeight);
+  auto reduced = reduceToSize(page, target);
+  ASSERT_TRUE(reduced);
+  ASSERT_EQ(reduced->pixelsWide(), target.width);
+  ASSERT_EQ(reduced->pixelsHigh(), target.height);
+  const int channels = c.bits == 24 ? 3 : 1;
+  ASSERT_EQ(reduced->bitsPerPixel(), 8 * channels);
+  auto sample = [&](std::int64_t x, std::int64_t y, int k) -> std::uint64_t {
+    if (c.bits == 1) return (page->row(y)[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+    return page->row(y)[x * channels + k];
+  };
+  for (std::int64_t ty = 0; ty < target.height; ++ty) {
+    const std::int64_t y0 = ty * c.height / target.height, y1 = (ty + 1) * c.height / target.height;
+    for (std::int64_t tx = 0; tx < target.width; ++tx) {
+      const std::int64_t x0 = tx * c.width / target.width, x1 = (tx + 1) * c.width / target.width;
+      const auto n = static_cast<std::uint64_t>((x1 - x0) * (y1 - y0));
+      for (int k = 0; k < channels; ++k) {
+        std::uint64_t sum = 0;
+        for (std::int64_t y = y0; y < y1; ++y)
+          for (std::int64_t x = x0; x < x1; ++x) sum += sample(x, y, k);
+        ASSERT_EQ(reduced->row(ty)[tx * channels + k], (sum + n / 2) / n)
+            << "pixel " << tx << ", " << ty << ", sample " << k;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ReduceToSizeTest,
+    ::testing::Values(FullCase{"a4_colour", 2480, 3508, 24, {}},
+                      FullCase{"a4_grey", 2480, 3508, 8, {}},
+                      FullCase{"a4_line_art", 2480, 3508, 1, {}},
+                      FullCase{"landscape_colour", 3508, 2480, 24, {}},
+                      FullCase{"boxes_of_two_sizes", 2001, 2803, 24, {}},
+                      FullCase{"line_art_row_ends_mid_byte", 1003, 1501, 1, {}},
+                      FullCase{"sliver", 3, 20000, 8, {}},
+                      FullCase{"any_target", 997, 1313, 24, {71, 379}},
+                      // A white box of 257 rows of weight 1 fills a 16-bit sum exactly; one
+                      // more row needs a wider sum.
+                      FullCase{"white_257_rows_into_one", 40, 257, 24, {3, 1}, true},
+                      FullCase{"white_258_rows_into_one", 40, 258, 24, {3, 1}, true},
+                      FullCase{"tall_boxes", 30, 5000, 8, {7, 3}}),
+    [](const auto& info) { return info.param.name; });
+
 // A page decoded at 1/k (each side divided by k, rounded up) against the full page it stands
 // for: each of its pixels repeated over a k × k block, the last blocks cut short at the page's
 // edge. Averaged by overlap, the reduced page must give the full page's own record, sample for

@@ -1,12 +1,14 @@
 // TIFF through libtiff, every directory a page. Line art (white- or black-is-zero), 8-bit grey,
-// 8-bit RGB and palettes are read strip by strip straight into the page; anything else (tiles,
-// 16 bits, CMYK, YCbCr, alpha, separate planes) through libtiff's RGBA reader. Pixels come in
-// stored order: the orientation tag is reported, not applied.
+// 8-bit RGB and palettes are read strip by strip straight into the page, or for rowsAt() into
+// one strip's buffer handed on row by row; anything else (tiles, 16 bits, CMYK, YCbCr, alpha,
+// separate planes) through libtiff's RGBA reader. Pixels come in stored order: the orientation
+// tag is reported, not applied.
 
 #include "platform/image/tiff/TiffCodec.h"
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -164,41 +166,54 @@ Page describe(TIFF* tif, std::uint64_t fileSize) {
   return p;
 }
 
-bool readDirect(TIFF* tif, const Page& p, Bitmap& page, TiffMemory& m, std::string* error) {
-  const tmsize_t scanline = TIFFScanlineSize(tif);
-  const std::int64_t fileRow =
-      (page.pixelsWide() * (p.route == Route::Palette ? p.bits : page.bitsPerPixel()) + 7) / 8;
-  if (scanline != fileRow || (p.route == Route::Direct && scanline != page.bytesPerRow()))
-    return fail(error, "TIFF: unexpected row layout");
+// Where the strips' rows land: rows y to y + n - 1 at rows(y, n), `bytesPerRow` apart, in the
+// page's layout; landed(y, n) once they hold their pixels.
+struct RowTarget {
+  std::int64_t bytesPerRow = 0;
+  std::function<std::uint8_t*(std::int64_t y, std::int64_t n)> rows;
+  std::function<void(std::int64_t y, std::int64_t n)> landed;
+};
+
+std::int64_t rowsPerStrip(TIFF* tif, std::int64_t height) {
   std::uint32_t rps = 0;
   TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rps);
-  const std::int64_t height = page.pixelsHigh();
-  const std::int64_t rowsPerStrip = std::clamp<std::int64_t>(rps, 1, height);
+  return std::clamp<std::int64_t>(rps, 1, height);
+}
+
+bool readDirect(TIFF* tif, const Page& p, const RowTarget& target, TiffMemory& m,
+                std::string* error) {
+  const std::int64_t width = p.props.pixelWidth, height = p.props.pixelHeight;
+  const int bpp = p.props.bitsPerPixel;
+  const tmsize_t scanline = TIFFScanlineSize(tif);
+  const std::int64_t fileRow = (width * (p.route == Route::Palette ? p.bits : bpp) + 7) / 8;
+  if (scanline != fileRow || (p.route == Route::Direct && scanline != target.bytesPerRow))
+    return fail(error, "TIFF: unexpected row layout");
+  const std::int64_t stripRows = rowsPerStrip(tif, height);
   std::vector<std::uint8_t> staging;
-  if (p.route == Route::Palette) staging.resize(static_cast<std::size_t>(scanline * rowsPerStrip));
-  std::vector<std::uint8_t> indices(p.route == Route::Palette ? page.pixelsWide() : 0);
-  for (std::int64_t y = 0; y < height; y += rowsPerStrip) {
-    const std::int64_t rows = std::min(rowsPerStrip, height - y);
+  if (p.route == Route::Palette) staging.resize(static_cast<std::size_t>(scanline * stripRows));
+  std::vector<std::uint8_t> indices(p.route == Route::Palette ? width : 0);
+  for (std::int64_t y = 0; y < height; y += stripRows) {
+    const std::int64_t rows = std::min(stripRows, height - y);
     const tmsize_t want = scanline * rows;
-    std::uint8_t* dst = p.route == Route::Palette ? staging.data() : page.row(y);
+    std::uint8_t* out = target.rows(y, rows);
+    std::uint8_t* dst = p.route == Route::Palette ? staging.data() : out;
     const auto strip = TIFFComputeStrip(tif, static_cast<std::uint32_t>(y), 0);
     if (TIFFReadEncodedStrip(tif, strip, dst, want) != want)
       return fail(error, tiffError(m, "the image data is damaged or cut short"));
     if (p.route == Route::Direct) {
       if (p.invert) pixel::invertBytes(dst, static_cast<std::size_t>(want));
-      continue;
+    } else {
+      for (std::int64_t r = 0; r < rows; ++r, out += target.bytesPerRow) {
+        pixel::unpackIndices(staging.data() + r * scanline, indices.data(), width, p.bits);
+        if (bpp == 1)
+          pixel::indicesToBits(indices.data(), out, width, p.palette);
+        else if (bpp == 8)
+          pixel::indicesToGrey(indices.data(), out, width, p.palette);
+        else
+          pixel::indicesToRgb(indices.data(), out, width, p.palette);
+      }
     }
-    for (std::int64_t r = 0; r < rows; ++r) {
-      const std::uint8_t* src = staging.data() + r * scanline;
-      std::uint8_t* out = page.row(y + r);
-      pixel::unpackIndices(src, indices.data(), page.pixelsWide(), p.bits);
-      if (page.bitsPerPixel() == 1)
-        pixel::indicesToBits(indices.data(), out, page.pixelsWide(), p.palette);
-      else if (page.bitsPerPixel() == 8)
-        pixel::indicesToGrey(indices.data(), out, page.pixelsWide(), p.palette);
-      else
-        pixel::indicesToRgb(indices.data(), out, page.pixelsWide(), p.palette);
-    }
+    target.landed(y, rows);
   }
   return true;
 }
@@ -260,11 +275,7 @@ class TiffSource final : public SourceBase {
   }
 
   std::unique_ptr<Bitmap> bitmapAt(std::size_t index, std::string* error) const override {
-    if (index >= pages_.size()) {
-      fail(error, "TIFF: the file holds " + std::to_string(pages_.size()) + " pages, not " +
-                      std::to_string(index + 1));
-      return nullptr;
-    }
+    if (!pageExists(index, error)) return nullptr;
     try {
       return decode(index, error);
     } catch (const std::bad_alloc&) {
@@ -273,26 +284,71 @@ class TiffSource final : public SourceBase {
     }
   }
 
- private:
-  std::unique_ptr<Bitmap> decode(std::size_t index, std::string* error) const {
+  bool decodesInParts(std::size_t index) const override {
+    return index < pages_.size() && pages_[index].route != Route::Rgba;
+  }
+
+  bool rowsAt(std::size_t index, const RowSink& sink, std::string* error) const override {
+    if (!decodesInParts(index)) return SourceBase::rowsAt(index, sink, error);
     const Page& p = pages_[index];
-    TiffMemory m;
+    std::vector<std::uint8_t> strip;
+    const std::int64_t rowBytes = (p.props.pixelWidth * p.props.bitsPerPixel + 7) / 8;
+    RowTarget target{rowBytes,
+                     [&](std::int64_t, std::int64_t n) {
+                       strip.resize(static_cast<std::size_t>(n * rowBytes));
+                       return strip.data();
+                     },
+                     [&](std::int64_t y, std::int64_t n) {
+                       for (std::int64_t r = 0; r < n; ++r)
+                         sink(y + r, strip.data() + r * rowBytes);
+                     }};
+    TiffMemory m;  // before the handle, which reads through it until it is closed
+    TiffHandle tif;
+    try {
+      return openPage(index, tif, m, error) &&
+             checkPageSize(p.props.pixelWidth, p.props.pixelHeight, p.props.bitsPerPixel, "TIFF",
+                           error) &&
+             readDirect(tif.get(), p, target, m, error);
+    } catch (const std::bad_alloc&) {
+      return fail(error, "TIFF: not enough memory");
+    }
+  }
+
+ private:
+  bool pageExists(std::size_t index, std::string* error) const {
+    if (index < pages_.size()) return true;
+    return fail(error, "TIFF: the file holds " + std::to_string(pages_.size()) + " pages, not " +
+                           std::to_string(index + 1));
+  }
+
+  // The page's directory made current, and its data checked against its size.
+  bool openPage(std::size_t index, TiffHandle& tif, TiffMemory& m, std::string* error) const {
+    const Page& p = pages_[index];
     m.data = bytes_.data();
     m.size = bytes_.size();
-    TiffHandle tif(openTiffMemory(m, "r"));
+    tif.reset(openTiffMemory(m, "r"));
     // By its own offset: counting directories from the first would make reading every page of
     // a long file take time quadratic in its pages.
     if (!tif || !(p.offset != 0 ? TIFFSetSubDirectory(tif.get(), p.offset)
-                                : TIFFSetDirectory(tif.get(), static_cast<tdir_t>(index)))) {
-      fail(error, tiffError(m, "the page cannot be found again"));
-      return nullptr;
-    }
-    if (!checkHoldable(p, error)) return nullptr;
+                                : TIFFSetDirectory(tif.get(), static_cast<tdir_t>(index))))
+      return fail(error, tiffError(m, "the page cannot be found again"));
+    return checkHoldable(p, error);
+  }
+
+  std::unique_ptr<Bitmap> decode(std::size_t index, std::string* error) const {
+    const Page& p = pages_[index];
+    TiffMemory m;  // before the handle, which reads through it until it is closed
+    TiffHandle tif;
+    if (!openPage(index, tif, m, error)) return nullptr;
     auto page =
         allocatePage(p.props.pixelWidth, p.props.pixelHeight, p.props.bitsPerPixel, "TIFF", error);
     if (!page) return nullptr;
-    bool ok = p.route == Route::Rgba ? readRgba(tif.get(), *page, m, error)
-                                     : readDirect(tif.get(), p, *page, m, error);
+    Bitmap& rows = *page;
+    RowTarget target{rows.bytesPerRow(),
+                     [&rows](std::int64_t y, std::int64_t) { return rows.row(y); },
+                     [](std::int64_t, std::int64_t) {}};
+    bool ok = p.route == Route::Rgba ? readRgba(tif.get(), rows, m, error)
+                                     : readDirect(tif.get(), p, target, m, error);
     return ok ? std::move(page) : nullptr;
   }
 

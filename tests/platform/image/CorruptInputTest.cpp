@@ -277,6 +277,11 @@ TEST(CorruptInput, EveryDamagedFileFailsWithAMessage) {
       bitmap = source->bitmapAt(i, &error);
       EXPECT_FALSE(bitmap);
       EXPECT_FALSE(error.empty());
+      // Row by row too, a strip at a time where the page is stored in strips.
+      error.clear();
+      EXPECT_FALSE(source->rowsAt(
+          i, [](std::int64_t, const std::uint8_t*) {}, &error));
+      EXPECT_FALSE(error.empty());
     }
   }
 }
@@ -301,6 +306,13 @@ TEST(CorruptInput, TheSoundFilesBehindTheCasesDecode) {
     EXPECT_EQ(sniffFormat(bytes.data(), bytes.size()), s.format);
     std::string error;
     EXPECT_TRUE(imgtest::decodeOnly(bytes, &error)) << error;
+    auto source = ImageSource::openData(bytes, &error);
+    ASSERT_TRUE(source) << error;
+    std::int64_t rows = 0;
+    EXPECT_TRUE(source->rowsAt(
+        0, [&](std::int64_t, const std::uint8_t*) { ++rows; }, &error))
+        << error;
+    EXPECT_EQ(rows, source->propertiesAt(0)->pixelHeight);
   }
 }
 

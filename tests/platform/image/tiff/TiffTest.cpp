@@ -21,9 +21,9 @@ namespace {
 constexpr int W = 9, H = 6;
 
 // One directory written with libtiff itself: `tags` sets the fields, `data` is the whole
-// image's bytes (strips), or tiles of 16 x 16 when `tiled`.
+// image's bytes (strips of `rowsPerStrip` rows), or tiles of 16 x 16 when `tiled`.
 Bytes writeFixture(const fbtest::TempDir& dir, const std::function<void(TIFF*)>& tags,
-                   const Bytes& data, bool tiled = false) {
+                   const Bytes& data, bool tiled = false, int rowsPerStrip = H) {
   std::string path = dir.file("fixture.tif");
   TIFF* tif = TIFFOpen(path.c_str(), "w");
   EXPECT_TRUE(tif);
@@ -41,9 +41,13 @@ Bytes writeFixture(const fbtest::TempDir& dir, const std::function<void(TIFF*)>&
     for (int y = 0; y < H; ++y) std::memcpy(&tile[y * 16 * px], &data[y * W * px], W * px);
     EXPECT_GE(TIFFWriteEncodedTile(tif, 0, tile.data(), static_cast<tmsize_t>(tile.size())), 0);
   } else {
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, H);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
     Bytes copy = data;
-    EXPECT_GE(TIFFWriteEncodedStrip(tif, 0, copy.data(), static_cast<tmsize_t>(copy.size())), 0);
+    const std::size_t rowBytes = copy.size() / H;
+    for (int y = 0, strip = 0; y < H; y += rowsPerStrip, ++strip) {
+      const auto bytes = static_cast<tmsize_t>(rowBytes * std::min(rowsPerStrip, H - y));
+      EXPECT_GE(TIFFWriteEncodedStrip(tif, strip, &copy[y * rowBytes], bytes), 0);
+    }
   }
   TIFFClose(tif);
   return imgtest::toBytes(fbtest::readFile(path));
@@ -91,17 +95,19 @@ Px rgb(int x, int y) {
 
 struct Case {
   const char* name;
-  std::function<Bytes(const fbtest::TempDir&)> file;
+  // The fixture, in strips of so many rows where it is stored in strips.
+  std::function<Bytes(const fbtest::TempDir&, int rowsPerStrip)> file;
   int bitsBack;
   std::function<Px(int, int)> expected;
+  bool inParts = true;  // read strip by strip, not through libtiff's RGBA reader
 };
 
 const Case kCases[] = {
     {"1 bit, white is zero",
-     [](const fbtest::TempDir& d) {
+     [](const fbtest::TempDir& d, int rows) {
        return writeFixture(
-           d, [](TIFF* t) { sampleLayout(t, 1, 1, PHOTOMETRIC_MINISWHITE); },
-           bitsRows(ink));  // a set bit is ink
+           d, [](TIFF* t) { sampleLayout(t, 1, 1, PHOTOMETRIC_MINISWHITE); }, bitsRows(ink), false,
+           rows);  // a set bit is ink
      },
      1,
      [](int x, int y) {
@@ -109,9 +115,10 @@ const Case kCases[] = {
        return Px{v, v, v};
      }},
     {"1 bit, black is zero",
-     [](const fbtest::TempDir& d) {
+     [](const fbtest::TempDir& d, int rows) {
        return writeFixture(
-           d, [](TIFF* t) { sampleLayout(t, 1, 1, PHOTOMETRIC_MINISBLACK); }, bitsRows(ink));
+           d, [](TIFF* t) { sampleLayout(t, 1, 1, PHOTOMETRIC_MINISBLACK); }, bitsRows(ink), false,
+           rows);
      },
      1,
      [](int x, int y) {
@@ -119,10 +126,10 @@ const Case kCases[] = {
        return Px{v, v, v};
      }},
     {"8 bits, white is zero",
-     [](const fbtest::TempDir& d) {
+     [](const fbtest::TempDir& d, int rows) {
        return writeFixture(
            d, [](TIFF* t) { sampleLayout(t, 8, 1, PHOTOMETRIC_MINISWHITE); },
-           samples(1, [](int x, int y, int) { return grey(x, y); }));
+           samples(1, [](int x, int y, int) { return grey(x, y); }), false, rows);
      },
      8,
      [](int x, int y) {
@@ -130,7 +137,7 @@ const Case kCases[] = {
        return Px{v, v, v};
      }},
     {"palette of colours, 8 bits",
-     [](const fbtest::TempDir& d) {
+     [](const fbtest::TempDir& d, int rows) {
        return writeFixture(
            d,
            [](TIFF* t) {
@@ -139,14 +146,14 @@ const Case kCases[] = {
              for (int i = 0; i < 256; ++i) r[i] = i * 257, g[i] = (255 - i) * 257, b[i] = 7 * 257;
              TIFFSetField(t, TIFFTAG_COLORMAP, r, g, b);
            },
-           samples(1, [](int x, int y, int) { return grey(x, y); }));
+           samples(1, [](int x, int y, int) { return grey(x, y); }), false, rows);
      },
      24,
      [](int x, int y) {
        return Px{grey(x, y), 255 - grey(x, y), 7};
      }},
     {"palette of greys, 4 bits, written unscaled",
-     [](const fbtest::TempDir& d) {
+     [](const fbtest::TempDir& d, int rows) {
        Bytes packed;
        for (int y = 0; y < H; ++y)
          for (int x = 0; x < W; x += 2)
@@ -160,7 +167,7 @@ const Case kCases[] = {
              for (int i = 0; i < 16; ++i) v[i] = i * 17;  // 8-bit values in a 16-bit map
              TIFFSetField(t, TIFFTAG_COLORMAP, v, v, v);
            },
-           packed);
+           packed, false, rows);
      },
      8,
      [](int x, int y) {
@@ -168,25 +175,27 @@ const Case kCases[] = {
        return Px{v, v, v};
      }},
     {"16-bit grey through the RGBA route",
-     [](const fbtest::TempDir& d) {
+     [](const fbtest::TempDir& d, int rows) {
        return writeFixture(
            d, [](TIFF* t) { sampleLayout(t, 16, 1, PHOTOMETRIC_MINISBLACK); },
            samples(
-               1, [](int x, int y, int) { return grey(x, y) * 257; }, 2));
+               1, [](int x, int y, int) { return grey(x, y) * 257; }, 2),
+           false, rows);
      },
      8,
      [](int x, int y) {
        return Px{grey(x, y), grey(x, y), grey(x, y)};
-     }},
+     },
+     false},
     {"tiled RGB through the RGBA route",
-     [](const fbtest::TempDir& d) {
+     [](const fbtest::TempDir& d, int rows) {
        return writeFixture(
            d, [](TIFF* t) { sampleLayout(t, 8, 3, PHOTOMETRIC_RGB); },
-           samples(3, [](int x, int y, int c) { return rgb(x, y)[c]; }), true);
+           samples(3, [](int x, int y, int c) { return rgb(x, y)[c]; }), true, rows);
      },
-     24, rgb},
+     24, rgb, false},
     {"RGBA with unassociated alpha, composed over white",
-     [](const fbtest::TempDir& d) {
+     [](const fbtest::TempDir& d, int rows) {
        return writeFixture(
            d,
            [](TIFF* t) {
@@ -194,14 +203,15 @@ const Case kCases[] = {
              std::uint16_t extra = EXTRASAMPLE_UNASSALPHA;
              TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, &extra);
            },
-           samples(4, [](int x, int y, int c) {
-             return c == 3 ? (x % 3 == 0 ? 0 : 255) : rgb(x, y)[c];
-           }));
+           samples(4, [](int x, int y,
+                         int c) { return c == 3 ? (x % 3 == 0 ? 0 : 255) : rgb(x, y)[c]; }),
+           false, rows);
      },
      24,
      [](int x, int y) {
        return x % 3 == 0 ? Px{255, 255, 255} : rgb(x, y);
-     }},
+     },
+     false},
 };
 
 }  // namespace
@@ -211,7 +221,7 @@ TEST(TiffDecoder, EveryPhotometricReadsAsAPageLayout) {
     SCOPED_TRACE(c.name);
     fbtest::TempDir dir;
     std::string error;
-    auto source = ImageSource::openData(c.file(dir), &error);
+    auto source = ImageSource::openData(c.file(dir, H), &error);
     ASSERT_TRUE(source) << error;
     auto props = source->propertiesAt(0);
     ASSERT_TRUE(props);
@@ -225,6 +235,73 @@ TEST(TiffDecoder, EveryPhotometricReadsAsAPageLayout) {
       for (int x = 0; x < W; ++x)
         EXPECT_EQ(imgtest::pixelAt(*bmp, x, y), c.expected(x, y)) << x << "," << y;
   }
+}
+
+TEST(TiffDecoder, RowsComeStripByStripAsTheWholePageHoldsThem) {
+  // In one strip, and in strips of 4 rows, the last one cut short.
+  for (const Case& c : kCases) {
+    for (int rows : {H, 4}) {
+      SCOPED_TRACE(std::string(c.name) + ", strips of " + std::to_string(rows) + " rows");
+      fbtest::TempDir dir;
+      std::string error;
+      auto source = ImageSource::openData(c.file(dir, rows), &error);
+      ASSERT_TRUE(source) << error;
+      EXPECT_EQ(source->decodesInParts(0), c.inParts);
+      auto page = source->bitmapAt(0, &error);
+      ASSERT_TRUE(page) << error;
+      const std::int64_t rowBytes = (W * c.bitsBack + 7) / 8;
+      std::int64_t next = 0;
+      ASSERT_TRUE(source->rowsAt(
+          0,
+          [&](std::int64_t y, const std::uint8_t* row) {
+            EXPECT_EQ(y, next++);
+            if (y < H) {
+              EXPECT_EQ(std::memcmp(row, page->row(y), rowBytes), 0) << "row " << y;
+            }
+          },
+          &error))
+          << error;
+      EXPECT_EQ(next, H);
+    }
+  }
+}
+
+TEST(TiffDecoder, RowsOfAPageThatIsNotThereOrDamagedFailWithAMessage) {
+  fbtest::TempDir dir;
+  Bytes file = writeFixture(
+      dir,
+      [](TIFF* t) {
+        sampleLayout(t, 8, 1, PHOTOMETRIC_MINISBLACK);
+        TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+      },
+      samples(1, [](int x, int y, int) { return grey(x, y); }), false, 2);
+  auto source = ImageSource::openData(file);
+  ASSERT_TRUE(source);
+  std::string error;
+  EXPECT_FALSE(source->decodesInParts(1));
+  EXPECT_FALSE(source->rowsAt(
+      1, [](std::int64_t, const std::uint8_t*) { ADD_FAILURE() << "a row came"; }, &error));
+  EXPECT_NE(error.find("1 pages"), std::string::npos) << error;
+
+  // The last of three strips garbled (codes LZW never makes): the rows before it come, then the
+  // failure.
+  TIFF* tif = TIFFOpen(dir.file("fixture.tif").c_str(), "r");
+  ASSERT_TRUE(tif);
+  std::uint64_t *offsets = nullptr, *counts = nullptr;
+  ASSERT_TRUE(TIFFGetField(tif, TIFFTAG_STRIPOFFSETS, &offsets));
+  ASSERT_TRUE(TIFFGetField(tif, TIFFTAG_STRIPBYTECOUNTS, &counts));
+  ASSERT_EQ(TIFFNumberOfStrips(tif), 3u);
+  std::fill_n(file.begin() + static_cast<std::ptrdiff_t>(offsets[2]), counts[2], 0xFF);
+  TIFFClose(tif);
+  source = ImageSource::openData(file, &error);
+  ASSERT_TRUE(source) << error;
+  std::int64_t rows = 0;
+  error.clear();
+  EXPECT_FALSE(source->rowsAt(
+      0, [&](std::int64_t, const std::uint8_t*) { ++rows; }, &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(rows, 4);
+  EXPECT_FALSE(source->bitmapAt(0));
 }
 
 TEST(TiffDecoder, ResolutionUnitsAndOrientationAreReported) {
