@@ -37,7 +37,10 @@ void AppDelegate::closeRequest(void*) {
   initialApplicationUserInterface();
   output.mScanSetup = 0;
   enableToolbatItems(true);
-  if (scanWaited) presenter().batchEnded();
+  if (scanWaited) {
+    ++output.mScansRefusedAtSource;
+    presenter().batchEnded();
+  }
   fblog::exit("closeRequest");
 }
 
@@ -91,12 +94,14 @@ TW_INT16 AppDelegate::nonUI() {
   output.mNativeTransfer = 2;
   TW_INT16 rc = gTWAINHandler->OpenDS();
   if (rc != TWRC_SUCCESS) {
+    ++output.mScansRefusedAtSource;
     output.mScanSetup = 0;
     enableToolbatItems(true);
     fblog::exit("nonUI");
     return rc;
   }
   if (gTWAINHandler->EnableDS(&ui) != TWRC_SUCCESS) {
+    ++output.mScansRefusedAtSource;
     gTWAINHandler->DisableDS(&ui);
     gTWAINHandler->CloseDS();
     output.mScanSetup = 0;

@@ -188,7 +188,8 @@ Exit status (when several apply, the lowest non-zero one):
        number the edition does not offer, a language not in Options > Language; nothing
        is started
   3    no scanner: none is installed, the select-source window was cancelled, or the
-       chosen scanner could not be opened
+       chosen scanner could not be opened or would not start a scan (none found, an
+       empty feeder, a fault at the first sheet)
   4    some or all pages of a batch could not be saved (the alerts say why)
   5    the scanner cancelled the batch
   129, 130, 143

@@ -13,6 +13,7 @@ enum CliStatus : int {
   kCliFailed = 1,             // the program could not run at all (no bundle found)
   kCliBadArguments = 2,       // usage error or a refused value; nothing was started
   kCliNoScanner = 3,          // no scanner installed, the chooser cancelled, the scanner refused
+                              // to open or to start a Scan
   kCliPagesNotSaved = 4,      // some or all pages of a batch failed to save
   kCliCancelledAtSource = 5,  // the scanner cancelled the batch
 };

@@ -217,7 +217,9 @@ int runCli(const CliCommand& command, const Paths& paths, std::ostream& out, std
   quit(app, loop);
 
   if (int signo = fb::endingSignalReceived()) return 128 + signo;
-  if (noScanner) return kCliNoScanner;
+  // A Scan the source would not start is as much "no scanner" to a script as one that could
+  // not be opened at start-up (a scanner missing is found at the first Scan by some sources).
+  if (noScanner || app.output.mScansRefusedAtSource > 0) return kCliNoScanner;
   if (pagesNotSaved) return kCliPagesNotSaved;
   if (app.output.mPagesCancelledAtSource > 0) return kCliCancelledAtSource;
   return kCliSuccess;

@@ -240,6 +240,22 @@ TEST_F(BatchRun, StopBeforeTheFirstPageClosesTheSourceAndItsLateNoticeIsDropped)
   loop_.runUntilIdle();
   EXPECT_EQ(progress_.snapshots.size(), 3u);
   EXPECT_EQ(app_->pageList.imageFilePath.size(), 3u);
+  // The user's Stop is no refusal of the source.
+  EXPECT_EQ(app_->output.mScansRefusedAtSource, 0);
+}
+
+TEST_F(BatchRun, ASourceThatAsksToBeClosedBeforeItsFirstPageRefusedTheScan) {
+  // As a source does that finds no scanner or an empty feeder once it was enabled.
+  app_->outlets.feederBenchToolbar_Scan->press();
+  EXPECT_TRUE(app_->awaitingSource());
+  TWAINCallback(nullptr, nullptr, DG_CONTROL, DAT_NULL, MSG_CLOSEDSREQ, nullptr);
+  loop_.runUntilIdle();
+  EXPECT_EQ(app_->output.mScansRefusedAtSource, 1);
+  EXPECT_FALSE(gTWAINHandler->mSourceOpen);
+  EXPECT_FALSE(app_->awaitingSource());
+  EXPECT_EQ(app_->output.mScanSetup, 0);
+  EXPECT_TRUE(app_->outlets.feederBenchToolbar_Scan->isEnabled());
+  EXPECT_TRUE(app_->pageList.imageFilePath.empty());
 }
 
 struct MemoryCase {

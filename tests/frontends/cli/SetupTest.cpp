@@ -114,6 +114,8 @@ struct RefusalCase {
   std::string name;
   const char* key;
   const char* word;
+  // A Scan the source would not start tells a script "no scanner"; a refused dialog does not.
+  int status;
   // Test names and failure messages show the case by its name.
   friend void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -125,15 +127,15 @@ TEST_P(RefusalTest, ARefusedEnableLeavesTheToolbarEnabled) {
   smallPages();
   feeder({{c.key, true}});
   CliRun r = run("feederbench-cli-e2", {"folder", out_ + "/Scan", c.word, "state"});
-  EXPECT_RAN(r);
+  EXPECT_STATUS(r, c.status);
   EXPECT_TRUE(r.alerts().empty()) << r.out;
   expectIdle(r.lastState());
   EXPECT_TRUE(names(out_).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, RefusalTest,
-                         ::testing::Values(RefusalCase{"Scan", "RefuseEnable", "scan"},
-                                           RefusalCase{"Setup", "RefuseEnableUIOnly", "setup"}),
+                         ::testing::Values(RefusalCase{"Scan", "RefuseEnable", "scan", 3},
+                                           RefusalCase{"Setup", "RefuseEnableUIOnly", "setup", 0}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -205,7 +205,8 @@ TEST_F(CliBridge, TheFeederEndsABatchAndAJammedSheetIsSaidNothingSavedIsLost) {
               {{"Resolution", 50},
                {"DeviceOptions", Dictionary{{"read-return-value", "SANE_STATUS_JAMMED"}}}}));
   e2e::CliRun jammed = scan({"format", "0", "folder", out_ + "/Scan", "scan", "state"});
-  EXPECT_RAN(jammed);
+  // The scanner would not start the Scan: a script hears "no scanner", not "all saved".
+  EXPECT_STATUS(jammed, 3);
   EXPECT_NE(jammed.err.find("The paper is jammed in the feeder."), std::string::npos) << jammed.err;
   EXPECT_EQ(jammed.lastState()["fields"]["mScanSetup"], 0);
   EXPECT_TRUE(jammed.alerts().empty()) << "a source that cannot be enabled is no alert";
