@@ -45,11 +45,22 @@ class SetupHost {
   virtual std::string resourcesFolder() const = 0;
   // The name of the device that is open.
   virtual std::string currentDevice() const = 0;
-  // Every device SANE lists (may take a few seconds with network scanners).
-  virtual std::vector<DeviceEntry> devices() = 0;
+  // The device list and a device's choices are asked for and come later (discovery and the
+  // open take seconds with network scanners), so that the dialog never waits for the device:
+  // a start*() call returns at once, and poll*() answers nullopt until the answer is there
+  // (once per start). A new start drops the answer of the one before.
+  //
+  // Every device SANE lists.
+  virtual void startDevices() = 0;
+  virtual std::optional<std::vector<DeviceEntry>> pollDevices() = 0;
   // The choices of a device; opening another device than the current one switches to it.
-  // nullopt with a message when it cannot be opened.
-  virtual std::optional<DeviceChoices> choicesFor(const std::string& device, std::string* why) = 0;
+  // No choices, with a message, when it cannot be opened.
+  struct ChoicesAnswer {
+    std::optional<DeviceChoices> choices;
+    std::string why;
+  };
+  virtual void startChoices(const std::string& device) = 0;
+  virtual std::optional<ChoicesAnswer> pollChoices() = 0;
   // Sets keys of the settings file's "Default", keeping every other key.
   virtual bool updateSettings(const fb::plist::Dictionary& changes) = 0;
   virtual void finish(SetupOutcome outcome) = 0;

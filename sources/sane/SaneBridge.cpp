@@ -1,8 +1,9 @@
 #include "sources/sane/SaneBridge.h"
 
-#include <sane/saneopts.h>
+#include <chrono>
 
 #include "platform/foundation/Console.h"
+#include "sources/sane/SetupLookup.h"
 
 namespace fb::sanebridge {
 
@@ -17,43 +18,27 @@ class SaneBridge::Host final : public SetupHost {
   std::string resourcesFolder() const override { return bridge_.resourcesFolder(); }
   std::string currentDevice() const override { return bridge_.deviceName_; }
 
-  std::vector<DeviceEntry> devices() override {
-    std::vector<DeviceEntry> list;
+  void startDevices() override { begin(false, ""); }
+
+  std::optional<std::vector<DeviceEntry>> pollDevices() override {
+    std::optional<LookupAnswer> answer = poll(false);
+    if (!answer) return std::nullopt;
     // SANE that cannot start is said as at a Scan; the dialog then lists no device.
-    if (auto problem = bridge_.startSane()) {
-      bridge_.report(*problem);
-      return list;
-    }
-    SANE_Status status = bridge_.env_.sane->getDevices(&list);
-    if (status != SANE_STATUS_GOOD)
+    if (answer->saneProblem) {
+      bridge_.report(*answer->saneProblem);
+    } else if (answer->listStatus != SANE_STATUS_GOOD) {
       fb::consolef("Zelvora SANE Bridge: the device list is not available: %s",
-                   statusText(status).c_str());
-    return list;
+                   statusText(answer->listStatus).c_str());
+    }
+    return std::move(answer->devices);
   }
 
-  std::optional<DeviceChoices> choicesFor(const std::string& device, std::string* why) override {
-    if (device != bridge_.deviceName_ || !bridge_.handle_) {
-      bridge_.closeDevice();
-      std::optional<DeviceProblem> problem = bridge_.startSane();
-      if (!problem) problem = bridge_.openDevice(device);
-      if (problem) {
-        if (why) *why = statusText(problem->status);
-        return std::nullopt;
-      }
-    }
-    DeviceOptions options(*bridge_.env_.sane, bridge_.handle_);
-    DeviceChoices c;
-    c.sources = options.textChoices(SANE_NAME_SCAN_SOURCE);
-    c.modes = options.textChoices(SANE_NAME_SCAN_MODE);
-    c.resolutions = options.numberChoices(SANE_NAME_SCAN_RESOLUTION);
-    if (c.resolutions.empty()) c.resolutions = options.numberChoices(SANE_NAME_SCAN_X_RESOLUTION);
-    for (double d : options.numberChoices(SANE_NAME_BIT_DEPTH))
-      c.depths.push_back(static_cast<std::int64_t>(d));
-    c.source = options.text(SANE_NAME_SCAN_SOURCE).value_or("");
-    c.mode = options.text(SANE_NAME_SCAN_MODE).value_or("");
-    c.resolution = options.xResolution();
-    if (auto d = options.number(SANE_NAME_BIT_DEPTH)) c.depth = static_cast<std::int64_t>(*d);
-    return c;
+  void startChoices(const std::string& device) override { begin(true, device); }
+
+  std::optional<ChoicesAnswer> pollChoices() override {
+    std::optional<LookupAnswer> answer = poll(true);
+    if (!answer) return std::nullopt;
+    return std::move(answer->choices);
   }
 
   bool updateSettings(const fb::plist::Dictionary& changes) override {
@@ -61,8 +46,101 @@ class SaneBridge::Host final : public SetupHost {
   }
   void finish(SetupOutcome outcome) override { bridge_.finishSetup(outcome); }
 
+  // Ends the lookup under way, its answer dropped: waited for letGoAfter at most, then SANE it
+  // started and a device it opened are the bridge's to end and close.
+  void settle() {
+    wanted_.reset();
+    if (!lookup_) return;
+    if (!lookup_->finished() && !bridge_.thread_->collectJob(bridge_.env_.letGoAfter))
+      bridge_.thread_->giveUp();
+    adopt(lookup_->leftovers());
+    lookup_.reset();
+  }
+
  private:
+  struct Wanted {
+    bool choices = false;
+    std::string device;
+  };
+
+  // One lookup runs at a time; a start while one runs drops its answer and waits for it on
+  // the thread, then begins.
+  void begin(bool choices, const std::string& device) {
+    wanted_ = Wanted{choices, device};
+    pump();
+  }
+
+  void pump() {
+    using Clock = std::chrono::steady_clock;
+    if (lookup_ && !lookup_->finished()) {
+      // A device that does not answer within "ReadTimeout" ends the lookup as it ended a call
+      // waited for.
+      const auto within = std::chrono::seconds(bridge_.settings_.readTimeoutSeconds);
+      if (!bridge_.thread_->lost() && Clock::now() - since_ < within) return;
+      bridge_.thread_->giveUp();
+      adopt(lookup_->leftovers());
+      lookup_.reset();
+      unanswered_ = true;
+      return;
+    }
+    if (lookup_ && wanted_) {
+      adopt(lookup_->leftovers());
+      lookup_.reset();
+    }
+    if (lookup_ || !wanted_) return;
+    LookupRequest request;
+    request.choices = wanted_->choices;
+    request.device = wanted_->device;
+    if (request.choices && (request.device != bridge_.deviceName_ || !bridge_.handle_)) {
+      // The device the bridge has open goes on the thread, before the other one is opened.
+      bridge_.stopSheet();
+      bridge_.page_.reset();
+      bridge_.reader_.reset();
+      request.closeFirst = bridge_.handle_;
+      bridge_.handle_ = nullptr;
+      bridge_.deviceName_.clear();
+    }
+    request.handle = bridge_.handle_;
+    request.saneStarted = bridge_.saneStarted_;
+    choices_ = request.choices;
+    wanted_.reset();
+    unanswered_ = false;
+    since_ = Clock::now();
+    lookup_ = SetupLookup::launch(*bridge_.thread_, std::move(request));
+  }
+
+  std::optional<LookupAnswer> poll(bool choices) {
+    pump();
+    if (wanted_ || choices_ != choices) return std::nullopt;
+    if (unanswered_) {
+      unanswered_ = false;
+      LookupAnswer answer;
+      answer.listStatus = kStatusNoAnswer;
+      answer.choices.why = statusText(kStatusNoAnswer);
+      return answer;
+    }
+    if (!lookup_) return std::nullopt;
+    std::optional<LookupAnswer> answer = lookup_->poll();
+    if (!answer) return std::nullopt;
+    lookup_.reset();
+    adopt(*answer);
+    return answer;
+  }
+
+  void adopt(const LookupAnswer& answer) {
+    if (answer.startedSane) bridge_.saneStarted_ = true;
+    if (answer.opened) {
+      bridge_.handle_ = answer.opened;
+      bridge_.deviceName_ = answer.deviceName;
+    }
+  }
+
   SaneBridge& bridge_;
+  std::shared_ptr<SetupLookup> lookup_;
+  bool choices_ = false;  // what the lookup under way asks
+  bool unanswered_ = false;
+  std::optional<Wanted> wanted_;
+  std::chrono::steady_clock::time_point since_;
 };
 
 SaneBridge::SaneBridge(BridgeEnvironment environment)
@@ -83,6 +161,7 @@ SaneBridge::~SaneBridge() {
   withdrawBackgroundStart();
   env_.ui->dismissSetup();
   env_.ui.reset();
+  host_->settle();
   if (page_ || starting_) endBatch();
   closeDevice();
   endSane();
@@ -107,6 +186,7 @@ SaneBridge::Result SaneBridge::open() {
 }
 
 void SaneBridge::close() {
+  host_->settle();
   closeDevice();
   endSane();
 }
@@ -115,6 +195,7 @@ SaneBridge::Result SaneBridge::startBatch(BatchStart) {
   // Read again: the dialog may have changed them.
   settings_ = loadBridgeSettings(settingsPath());
   thread_->setAnswerWithin(std::chrono::seconds(settings_.readTimeoutSeconds));
+  host_->settle();
   // A device chosen since the dialog opened one (in the dialog or the file) takes over; it is
   // opened on the thread, as is the first device of the session.
   if (handle_ && !settings_.device.empty() && settings_.device != deviceName_) closeDevice();
@@ -131,6 +212,7 @@ bool SaneBridge::showSetup() {
 // Every window of the dialog goes, finished or not.
 void SaneBridge::dismissSetup(bool) {
   env_.ui->dismissSetup();
+  host_->settle();
 }
 
 }  // namespace fb::sanebridge

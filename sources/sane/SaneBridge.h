@@ -32,11 +32,13 @@
 // Every call happens on the thread that calls entry() (the exported entry serialises them);
 // SANE is called on the bridge's own thread (DeviceThread.h). The starts of sheets (with the
 // discovery and open of the device) run there as jobs nobody waits for, watched so that a call
-// the device does not answer within "ReadTimeout" ends them as a device fault. Other calls
-// wait for the thread a bounded time: "ReadTimeout" for an answer of the device (the setup
-// dialog's device list and choices, a file transfer's page, a page skipped with MSG_ENDXFER; a
-// next sheet still starting is waited for as long as its watched calls take), letGoAfter for
-// cancel, close and exit, and for a start withdrawn while it finds or opens the device. A strip
+// the device does not answer within "ReadTimeout" ends them as a device fault. The setup
+// dialog's device list and choices are jobs there too, polled by the dialog (SetupLookup.h) and
+// given up after "ReadTimeout". Other calls wait for the thread a bounded time: "ReadTimeout"
+// for an answer of the device (a file transfer's page, a page skipped with MSG_ENDXFER; a next
+// sheet still starting is waited for as long as its watched calls take), letGoAfter for
+// cancel, close and exit, for a start withdrawn while it finds or opens the device, and for a
+// dialog's question dropped at its dismissal. A strip
 // waits kStripWait at most and may come without rows while the device works.
 
 #include <chrono>

@@ -6,6 +6,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace fb::sanebridge {
@@ -61,8 +62,18 @@ SetupDialog::SetupDialog(SetupHost& host, QWidget* parent)
   const ChoiceList languages = languageChoices(settings_.language);
   languages_ = languages.items;
   fill(language_, languages);
-  fillDevice();
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{device_, source_, mode_, resolution_, paper_, ok_, scan_})
+    w->setEnabled(false);
+  showMessage("SBLookingForScanners");
   applyTexts();
+  // Polled often enough to feel immediate, and once at once for a host that answers at once.
+  poll_ = new QTimer(this);
+  poll_->setInterval(50);
+  connect(poll_, &QTimer::timeout, this, [this] { poll(); });
+  host_.startDevices();
+  poll_->start();
+  poll();
 
   connect(ok_, &QPushButton::clicked, this, [this] { finishWith(SetupOutcome::Ok, true); });
   connect(scan_, &QPushButton::clicked, this, [this] { finishWith(SetupOutcome::Transfer, true); });
@@ -82,48 +93,90 @@ void SetupDialog::fill(QComboBox* box, const ChoiceList& list) {
   box->setCurrentIndex(list.selected);
 }
 
-void SetupDialog::fillDevice() {
-  const ChoiceList list = deviceChoices(host_.devices(), settings_.device, host_.currentDevice());
+void SetupDialog::poll() {
+  if (waiting_ == Waiting::Devices) {
+    if (auto devices = host_.pollDevices()) {
+      waiting_ = Waiting::Nothing;
+      fillDevice(*devices);
+    }
+  } else if (waiting_ == Waiting::Choices) {
+    if (auto answer = host_.pollChoices()) {
+      waiting_ = Waiting::Nothing;
+      fillChoices(*answer);
+    }
+  }
+  if (waiting_ == Waiting::Nothing) poll_->stop();
+}
+
+void SetupDialog::fillDevice(const std::vector<DeviceEntry>& devices) {
+  const ChoiceList list = deviceChoices(devices, settings_.device, host_.currentDevice());
   devices_ = list.items;
   fill(device_, list);
+  device_->setEnabled(!devices_.empty());
   fillForDevice();
+}
+
+void SetupDialog::showMessage(const char* key, const std::string& detail) {
+  messageKey_ = key;
+  messageDetail_ = detail;
+  if (!key) {
+    message_->hide();
+    return;
+  }
+  message_->setText(q(texts_.text(key, detail)));
+  message_->show();
+}
+
+void SetupDialog::setUsable(bool usable) {
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{source_, mode_, resolution_, paper_, ok_, scan_})
+    w->setEnabled(usable);
+  source_->setEnabled(usable && !sources_.empty());
 }
 
 void SetupDialog::fillForDevice() {
   sources_.clear();
   modes_.clear();
   resolutions_.clear();
+  choices_.reset();
   source_->clear();
   mode_->clear();
   resolution_->clear();
-  message_->hide();
-  bool usable = false;
+  setUsable(false);
   const int index = device_->currentIndex();
   if (devices_.empty()) {
-    message_->setText(q(texts_.text("SBNoDevice")));
-    message_->show();
+    showMessage("SBNoDevice");
   } else if (index >= 0 && index < static_cast<int>(devices_.size())) {
-    std::string why;
-    if (auto choices = host_.choicesFor(devices_[index].value, &why)) {
-      const ChoiceList sources = sourceChoices(*choices, settings_.source, texts_);
-      const ChoiceList modes = modeChoices(*choices, settings_.mode, settings_.depth, texts_);
-      const ChoiceList resolutions = resolutionChoices(*choices, settings_.resolution);
-      sources_ = sources.items;
-      modes_ = modes.items;
-      resolutions_ = resolutions.items;
-      fill(source_, sources);
-      fill(mode_, modes);
-      fill(resolution_, resolutions);
-      usable = true;
-    } else {
-      message_->setText(q(texts_.text("SBDeviceError", why)));
-      message_->show();
-    }
+    // Another device is not chosen while this one is read.
+    device_->setEnabled(false);
+    showMessage("SBReadingScanner");
+    waiting_ = Waiting::Choices;
+    host_.startChoices(devices_[index].value);
+    poll_->start();
+    poll();
+  } else {
+    showMessage(nullptr);
   }
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{source_, mode_, resolution_, paper_, ok_, scan_})
-    w->setEnabled(usable);
-  source_->setEnabled(usable && !sources_.empty());
+}
+
+void SetupDialog::fillChoices(const SetupHost::ChoicesAnswer& answer) {
+  device_->setEnabled(true);
+  if (!answer.choices) {
+    showMessage("SBDeviceError", answer.why);
+    return;
+  }
+  showMessage(nullptr);
+  choices_ = answer.choices;
+  const ChoiceList sources = sourceChoices(*choices_, settings_.source, texts_);
+  const ChoiceList modes = modeChoices(*choices_, settings_.mode, settings_.depth, texts_);
+  const ChoiceList resolutions = resolutionChoices(*choices_, settings_.resolution);
+  sources_ = sources.items;
+  modes_ = modes.items;
+  resolutions_ = resolutions.items;
+  fill(source_, sources);
+  fill(mode_, modes);
+  fill(resolution_, resolutions);
+  setUsable(true);
 }
 
 void SetupDialog::applyTexts() {
@@ -137,7 +190,7 @@ void SetupDialog::applyTexts() {
   ok_->setText(q(texts_.text("SBOK")));
   cancel_->setText(q(texts_.text("SBCancel")));
   scan_->setText(q(texts_.text("SBScan")));
-  if (devices_.empty()) message_->setText(q(texts_.text("SBNoDevice")));
+  if (messageKey_) message_->setText(q(texts_.text(messageKey_, messageDetail_)));
 
   // Lists whose entries are the bridge's own words are made again in the new language, keeping
   // what is chosen.
@@ -147,18 +200,16 @@ void SetupDialog::applyTexts() {
   fill(paper_, papers);
   if (paper >= 0) paper_->setCurrentIndex(paper);
   const int source = source_->currentIndex(), mode = mode_->currentIndex();
-  if (const int i = device_->currentIndex(); i >= 0 && !devices_.empty()) {
-    std::string why;
-    if (auto choices = host_.choicesFor(devices_[i].value, &why)) {
-      ChoiceList sources = sourceChoices(*choices, settings_.source, texts_);
-      ChoiceList modes = modeChoices(*choices, settings_.mode, settings_.depth, texts_);
-      if (source >= 0) sources.selected = source;
-      if (mode >= 0) modes.selected = mode;
-      sources_ = sources.items;
-      modes_ = modes.items;
-      fill(source_, sources);
-      fill(mode_, modes);
-    }
+  // The choices already read: the device is not asked again.
+  if (choices_) {
+    ChoiceList sources = sourceChoices(*choices_, settings_.source, texts_);
+    ChoiceList modes = modeChoices(*choices_, settings_.mode, settings_.depth, texts_);
+    if (source >= 0) sources.selected = source;
+    if (mode >= 0) modes.selected = mode;
+    sources_ = sources.items;
+    modes_ = modes.items;
+    fill(source_, sources);
+    fill(mode_, modes);
   }
 }
 
@@ -185,6 +236,8 @@ fb::plist::Dictionary SetupDialog::changes() const {
 void SetupDialog::finishWith(SetupOutcome outcome, bool store) {
   if (finished_) return;
   finished_ = true;
+  // What is still asked of the device is dropped by the bridge when it dismisses the dialog.
+  poll_->stop();
   if (store) host_.updateSettings(changes());
   hide();
   host_.finish(outcome);

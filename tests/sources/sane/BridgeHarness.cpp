@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 namespace fs = std::filesystem;
 using namespace fb::sanebridge;
@@ -19,10 +21,21 @@ SetupHost* RecordingUi::host = nullptr;
 bool RecordingUi::showSetup(SetupHost& h) {
   if (script_->refuse) return false;
   host = &h;
-  devices = h.devices();
-  std::string why;
-  choices =
-      h.choicesFor(script_->chooseDevice.empty() ? h.currentDevice() : script_->chooseDevice, &why);
+  // The dialog's questions, waited for as a dialog's loop would poll them (a generous bound
+  // keeps a broken bridge from hanging the test).
+  auto await = [](auto poll) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+      if (auto answer = poll()) return answer;
+      if (std::chrono::steady_clock::now() > until) return decltype(poll())();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  };
+  h.startDevices();
+  devices = await([&] { return h.pollDevices(); }).value_or(std::vector<DeviceEntry>{});
+  h.startChoices(script_->chooseDevice.empty() ? h.currentDevice() : script_->chooseDevice);
+  auto answer = await([&] { return h.pollChoices(); });
+  choices = answer ? answer->choices : std::nullopt;
   if (!script_->changes.empty()) h.updateSettings(script_->changes);
   if (script_->outcome) h.finish(*script_->outcome);
   return true;
@@ -36,7 +49,7 @@ void addPages(FakeSane& sane, int count, int width, int lines, SANE_Frame format
   }
 }
 
-Bridge::Bridge(const fb::plist::Dictionary& defaults) {
+Bridge::Bridge(const fb::plist::Dictionary& defaults, std::unique_ptr<BridgeUi> ui) {
   RecordingUi::told.clear();
   RecordingUi::dismissed = 0;
   RecordingUi::choices.reset();
@@ -58,7 +71,7 @@ Bridge::Bridge(const fb::plist::Dictionary& defaults) {
   sane_ = sane.get();
   env.sane = std::move(sane);
   env.waiter = &waiter_;
-  env.ui = std::make_unique<RecordingUi>(&script_);
+  env.ui = ui ? std::move(ui) : std::make_unique<RecordingUi>(&script_);
   // The scripted device answers at once; a test that makes it hang waits this long.
   env.letGoAfter = std::chrono::milliseconds(1000);
   bridge_ = std::make_unique<SaneBridge>(std::move(env));

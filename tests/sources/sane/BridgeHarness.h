@@ -44,7 +44,9 @@ class RecordingUi final : public fb::sanebridge::BridgeUi {
 
 class Bridge final : public TwainDriver {
  public:
-  explicit Bridge(const fb::plist::Dictionary& defaults = {});
+  // `ui`: the bridge's windows (the recording UI when null).
+  explicit Bridge(const fb::plist::Dictionary& defaults = {},
+                  std::unique_ptr<fb::sanebridge::BridgeUi> ui = nullptr);
   ~Bridge();
 
   FakeSane& sane() { return *sane_; }

@@ -253,10 +253,10 @@ TEST(BridgeTexts, TheShippedTablesHaveEveryMessage) {
   const std::string resources = std::string(FB_TEST_SOURCE_TREE) + "/sources/sane/Resources";
   for (std::int64_t language : {0, 5, 26}) {
     BridgeTexts texts(resources, language);
-    for (const char* key :
-         {"SBTitle", "SBJammed", "SBCoverOpen", "SBDeviceGone", "SBFeederEmpty", "SBNoDevice",
-          "SBBusy", "SBDeviceError", "SBDevice", "SBSource", "SBMode", "SBResolution",
-          "SBPaperSize", "SBLanguage", "SBOK", "SBCancel", "SBScan"})
+    for (const char* key : {"SBTitle", "SBJammed", "SBCoverOpen", "SBDeviceGone", "SBFeederEmpty",
+                            "SBNoDevice", "SBBusy", "SBDeviceError", "SBDevice", "SBSource",
+                            "SBMode", "SBResolution", "SBPaperSize", "SBLanguage", "SBOK",
+                            "SBCancel", "SBScan", "SBLookingForScanners", "SBReadingScanner"})
       EXPECT_NE(texts.text(key), key) << "language " << language << " lacks " << key;
   }
   EXPECT_NE(BridgeTexts(resources, 0).text("SBDeviceError").find("%@"), std::string::npos);

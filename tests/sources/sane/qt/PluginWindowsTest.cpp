@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <chrono>
 
 #include "sources/sane/LoadedBridge.h"
 
@@ -42,6 +43,12 @@ TEST(PluginWindows, TheSetupDialogStoresItsChoicesAndGoesAtTheDisable) {
     dialog = bridgeDialog();
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->windowTitle(), "Zelvora SANE Bridge");
+    // The device list and the device's choices come from the program's loop.
+    auto* ok = dialog->findChild<QPushButton*>("ok");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!ok->isEnabled() && std::chrono::steady_clock::now() < until)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(ok->isEnabled());
     auto* device = dialog->findChild<QComboBox*>("device");
     ASSERT_EQ(device->count(), 2);
     EXPECT_EQ(device->itemText(1), "Noname frontend-tester (test:1)");
@@ -50,7 +57,7 @@ TEST(PluginWindows, TheSetupDialogStoresItsChoicesAndGoesAtTheDisable) {
     const int lineArt = mode->findText("Black and white");
     ASSERT_GE(lineArt, 0) << "the test device's grey at 1 bit";
     mode->setCurrentIndex(lineArt);
-    dialog->findChild<QPushButton*>("ok")->click();
+    ok->click();
     EXPECT_EQ(TwainDriver::notified(), std::vector<TW_UINT16>{MSG_CLOSEDSOK});
     auto file = fb::plist::readDictionaryFile(b.settingsPath());
     ASSERT_TRUE(file);

@@ -10,7 +10,9 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "sources/sane/qt/QtBridgeUi.h"
@@ -61,8 +63,25 @@ class FakeHost final : public SetupHost {
     return std::string(FB_TEST_SOURCE_TREE) + "/sources/sane/Resources";
   }
   std::string currentDevice() const override { return open; }
-  std::vector<DeviceEntry> devices() override { return list; }
-  std::optional<DeviceChoices> choicesFor(const std::string& device, std::string* why) override {
+  // Answers at once; a held question is answered only once released.
+  bool holdDevices = false, holdChoices = false;
+  bool devicesAsked = false;
+  std::optional<std::string> choicesAsked;
+  void startDevices() override { devicesAsked = true; }
+  std::optional<std::vector<DeviceEntry>> pollDevices() override {
+    if (holdDevices || !devicesAsked) return std::nullopt;
+    devicesAsked = false;
+    return list;
+  }
+  void startChoices(const std::string& device) override { choicesAsked = device; }
+  std::optional<ChoicesAnswer> pollChoices() override {
+    if (holdChoices || !choicesAsked) return std::nullopt;
+    ChoicesAnswer answer;
+    answer.choices = choicesFor(*choicesAsked, &answer.why);
+    choicesAsked.reset();
+    return answer;
+  }
+  std::optional<DeviceChoices> choicesFor(const std::string& device, std::string* why) {
     asked.push_back(device);
     if (device == "test:1") {
       if (why) *why = "Device busy";
@@ -92,6 +111,16 @@ W* child(QWidget& parent, const char* name) {
   W* w = parent.findChild<W*>(name);
   EXPECT_NE(w, nullptr) << name;
   return w;
+}
+
+// Runs the loop until `done` (a generous bound keeps a broken dialog from hanging the test).
+bool processUntil(const std::function<bool()>& done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
 }
 
 void choose(QComboBox* box, const QString& text) {
@@ -191,7 +220,9 @@ TEST(SetupDialog, ItsOwnLanguageChangesItsTextsAtOnce) {
   SetupDialog dialog(host);
   const QString english = child<QPushButton>(dialog, "cancel")->text();
   EXPECT_EQ(english, "Cancel");
+  ASSERT_EQ(host.asked, std::vector<std::string>{"test:0"});
   choose(child<QComboBox>(dialog, "language"), "Deutsch");
+  EXPECT_EQ(host.asked.size(), 1u) << "the choices already read are reused";
   const QString german = child<QPushButton>(dialog, "cancel")->text();
   EXPECT_NE(german, english);
   EXPECT_EQ(german.toStdString(), BridgeTexts(host.resourcesFolder(), 5).text("SBCancel"));
@@ -200,6 +231,53 @@ TEST(SetupDialog, ItsOwnLanguageChangesItsTextsAtOnce) {
   child<QPushButton>(dialog, "ok")->click();
   ASSERT_EQ(host.updates.size(), 1u);
   EXPECT_EQ(host.updates[0].at("Language"), fb::plist::Value(5));
+}
+
+TEST(SetupDialog, WaitsForTheDeviceListAndThenTheChoicesWithItsOwnWords) {
+  app();
+  FakeHost host;
+  host.s.language = 5;
+  host.holdDevices = host.holdChoices = true;
+  SetupDialog dialog(host);
+  const BridgeTexts german(host.resourcesFolder(), 5);
+  auto* device = child<QComboBox>(dialog, "device");
+  QLabel* message = child<QLabel>(dialog, "message");
+  QPushButton* ok = child<QPushButton>(dialog, "ok");
+  QPushButton* scan = child<QPushButton>(dialog, "scan");
+  EXPECT_FALSE(device->isEnabled());
+  EXPECT_FALSE(message->isHidden());
+  EXPECT_EQ(message->text().toStdString(), german.text("SBLookingForScanners"));
+  EXPECT_FALSE(ok->isEnabled());
+  EXPECT_FALSE(scan->isEnabled());
+  EXPECT_TRUE(child<QPushButton>(dialog, "cancel")->isEnabled());
+
+  host.holdDevices = false;
+  ASSERT_TRUE(processUntil([&] { return device->count() == 2; }));
+  EXPECT_EQ(message->text().toStdString(), german.text("SBReadingScanner"));
+  EXPECT_FALSE(device->isEnabled()) << "no other device while this one is read";
+  EXPECT_FALSE(ok->isEnabled());
+  EXPECT_EQ(host.asked, std::vector<std::string>{}) << "the choices are still held";
+
+  host.holdChoices = false;
+  ASSERT_TRUE(processUntil([&] { return ok->isEnabled(); }));
+  EXPECT_EQ(host.asked, std::vector<std::string>{"test:0"});
+  EXPECT_TRUE(device->isEnabled());
+  EXPECT_TRUE(scan->isEnabled());
+  EXPECT_TRUE(message->isHidden());
+  EXPECT_EQ(child<QComboBox>(dialog, "mode")->currentText().toStdString(), german.text("SBGray"));
+}
+
+TEST(SetupDialog, ClosedWhileTheDeviceIsLookedForItEndsOnce) {
+  app();
+  FakeHost host;
+  host.holdDevices = true;
+  SetupDialog dialog(host);
+  child<QPushButton>(dialog, "cancel")->click();
+  EXPECT_EQ(host.finished, std::vector<SetupOutcome>{SetupOutcome::CloseRequest});
+  host.holdDevices = false;
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+  EXPECT_TRUE(host.updates.empty());
+  EXPECT_EQ(host.finished.size(), 1u);
 }
 
 TEST(SetupDialog, ADeviceThatCannotBeOpenedOrNoneAtAllIsSaid) {
