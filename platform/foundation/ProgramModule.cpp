@@ -15,17 +15,18 @@ std::string programModulePath(std::string_view executablePath, std::string_view 
   return (folder.parent_path() / "PlugIns" / (std::string(name) + ".so")).string();
 }
 
-void* moduleSymbol(const std::string& path, const char* symbol) {
-  // RTLD_NODELETE: what the module made may outlive every handle to it. RTLD_LOCAL: its copies
-  // of our own code answer only to it.
+void* moduleSymbol(const std::string& path, const char* symbol, std::string_view kind) {
+  // RTLD_NODELETE: what the module made (objects, windows) may outlive every handle to it.
+  // RTLD_LOCAL: its copies of our own code answer only to it.
   void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  const int kindLength = static_cast<int>(kind.size());
   if (!module) {
     const char* why = ::dlerror();
-    fb::consolef("Program module not loaded: %s", why ? why : path.c_str());
+    fb::consolef("%.*s not loaded: %s", kindLength, kind.data(), why ? why : path.c_str());
     return nullptr;
   }
   void* address = ::dlsym(module, symbol);
-  if (!address) fb::consolef("Program module %s lacks %s", path.c_str(), symbol);
+  if (!address) fb::consolef("%.*s %s lacks %s", kindLength, kind.data(), path.c_str(), symbol);
   return address;
 }
 

@@ -19,8 +19,10 @@ namespace fb {
 std::string programModulePath(std::string_view executablePath, std::string_view name);
 
 // The address of `symbol` in the module file at `path`, loading it on the first call; nullptr,
-// with a console line, when it cannot be loaded or lacks the symbol.
-void* moduleSymbol(const std::string& path, const char* symbol);
+// with a console line that names the module as `kind`, when it cannot be loaded or lacks the
+// symbol. Also how the data sources load their window modules.
+void* moduleSymbol(const std::string& path, const char* symbol,
+                   std::string_view kind = "Program module");
 
 // The same for module `name` beside the running executable.
 void* programModuleSymbol(std::string_view name, const char* symbol);

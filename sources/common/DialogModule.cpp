@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 
-#include "platform/foundation/Console.h"
+#include "platform/foundation/ProgramModule.h"
 
 namespace fb::sourcekit {
 
@@ -19,16 +19,7 @@ std::string dialogModulePath(const std::string& contentsFolder, const std::strin
 }
 
 void* dialogModuleSymbol(const std::string& path, const char* symbol) {
-  // RTLD_NODELETE: windows the module opened may outlive every handle to it.
-  void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-  if (!module) {
-    const char* why = ::dlerror();
-    fb::consolef("Dialog module not loaded: %s", why ? why : path.c_str());
-    return nullptr;
-  }
-  void* address = ::dlsym(module, symbol);
-  if (!address) fb::consolef("Dialog module %s lacks %s", path.c_str(), symbol);
-  return address;
+  return fb::moduleSymbol(path, symbol, "Dialog module");
 }
 
 }  // namespace fb::sourcekit
