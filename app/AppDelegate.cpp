@@ -11,6 +11,7 @@
 #include "platform/twain/DataSourceManager.h"
 #include "product/BuildEdition.h"
 #include "product/EditionTable.h"
+#include "twain/SourceCalls.h"
 #include "twain/SourceSelection.h"
 #include "twain/TWAINHandler.h"
 
@@ -35,6 +36,7 @@ AppDelegate::AppDelegate(const Paths& paths, fb::RunLoop& runLoop, fb::ui::Prese
 
   // The scratch names live inside the scratch folder (see ScratchFolder.h).
   placeScratchFilesIn(paths_, paths_.scratchFolder);
+  sourceCalls_ = std::make_unique<InlineSourceCalls>(runLoop_);
 
   pageList._selectedRaw = -1;
   pageList._fitOrAcutalImage = 1;
@@ -79,6 +81,8 @@ AppDelegate::AppDelegate(const Paths& paths, fb::RunLoop& runLoop, fb::ui::Prese
 }
 
 AppDelegate::~AppDelegate() {
+  // A call to the source under way ends first: it writes into records of the batch.
+  sourceCalls_.reset();
   // The session outlives the application object; its callback must not reach a dead one.
   if (gCallbackTarget == this) gCallbackTarget = nullptr;
   if (globalOutputLog() == outputLog_.get()) setGlobalOutputLog(nullptr);

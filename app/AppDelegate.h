@@ -53,6 +53,7 @@ class MainWindowDelegates;  // the page list's and split view's data source and 
 class InterfaceResource;
 class ScratchLease;
 class SourceChooserTables;
+class SourceCalls;  // twain/SourceCalls.h
 class ZvOutputLog;
 class AppOutputServices;  // the writers' services for this object (output/)
 struct MemoryBatch;       // the state of a running memory-transfer batch (twain/)
@@ -165,13 +166,22 @@ class AppDelegate : public fb::ui::WindowDelegate {
   // for its first page the source is disabled and closed instead. Nothing without either.
   void stopBatch();
   // A Scan or the source's dialog is under way and waits for the source's notice (the source
-  // is enabled, no batch runs): the headless front end waits for work from the source's
-  // threads meanwhile.
+  // is enabled, no batch runs), or a source call's answer: the headless front end waits for
+  // work from other threads meanwhile.
   bool awaitingSource() const;
   // Asked after each page of a batch; true stops it as Stop does (a front end's ending signal).
   void setBatchStopCheck(std::function<bool()> check) { batchStopCheck_ = std::move(check); }
-  // Runs `then` once no batch runs: at once, or when the running one has ended.
+  // Runs `then` once no batch runs: at once, or when the running one (or a file transfer
+  // waiting for its page) has ended.
   void afterBatch(std::function<void()> then);
+  // The calls to the source that may wait for its device (twain/SourceCalls.h): at once unless
+  // a front end hands in a runner of its own (the desktop program's thread).
+  void setSourceCalls(std::unique_ptr<SourceCalls> calls);
+  // Whether such a call is under way (its continuation has not run yet).
+  bool sourceCallUnderWay() const;
+  // A source's notice that falls due while a call is under way runs after the call's
+  // continuation, as it would have had the call been made on the main loop.
+  void afterSourceCall(std::function<void()> notice);
   std::uint64_t get_free_memory();
   void checkmemoryEnough();
   void followSavedBatchFile(const std::string& saved);
@@ -322,6 +332,16 @@ class AppDelegate : public fb::ui::WindowDelegate {
   bool awaitingFirstPage_ = false;
   std::function<bool()> batchStopCheck_;
   std::vector<std::function<void()>> afterBatch_;
+  std::unique_ptr<SourceCalls> sourceCalls_;
+  std::vector<std::function<void()>> noticesAfterCall_;
+  // `call` through sourceCalls_, then `then` on the main loop and the notices held meanwhile.
+  void callSource(std::function<void()> call, std::function<void()> then);
+  void runAfterBatch();
+  void endFileXfer();
+  void afterPageLeft();
+  void closeBatchSource();
+  // `call` with the running batch through callSource(), then `step` if it still runs.
+  void callBatchSource(void (*call)(MemoryBatch&), void (AppDelegate::*step)());
   void beginBatchPage();
   void receiveBatchStrip();
   void endBatchPage();

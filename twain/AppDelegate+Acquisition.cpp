@@ -45,6 +45,7 @@ void AppDelegate::closeRequest(void*) {
 }
 
 bool AppDelegate::awaitingSource() const {
+  if (sourceCallUnderWay()) return true;
   return output.mScanSetup != 0 && !memoryBatch_ && gTWAINHandler && gTWAINHandler->mSourceEnabled;
 }
 
@@ -120,7 +121,7 @@ TW_INT16 AppDelegate::nonUI() {
 void AppDelegate::toolBarItemSetup(Sender) {
   fblog::entry("toolBarItemSetup");
   // A source that cancelled a page enables the toolbar while its batch may still go on.
-  if (memoryBatchRunning()) return fblog::exit("toolBarItemSetup");
+  if (memoryBatchRunning() || sourceCallUnderWay()) return fblog::exit("toolBarItemSetup");
   output.mScanSetup = 1;
   enableToolbatItems(false);
   if (setupUI() != 0) {
@@ -136,7 +137,7 @@ void AppDelegate::menuFileSetup(Sender) {
 
 void AppDelegate::toolBarItemScan(Sender) {
   fblog::entry("toolBarItemScan");
-  if (memoryBatchRunning()) return fblog::exit("toolBarItemScan");
+  if (memoryBatchRunning() || sourceCallUnderWay()) return fblog::exit("toolBarItemScan");
   gNoDisplayAlertState = 0;
   if (paths().scratchFolder.empty()) {
     // No private scratch folder could be had: scanning would have to put the pages where

@@ -206,6 +206,17 @@ void AppDelegate::postBatchStep(void (AppDelegate::*step)(), std::chrono::millis
       delay);
 }
 
+void AppDelegate::callBatchSource(void (*call)(MemoryBatch&), void (AppDelegate::*step)()) {
+  // The call holds the batch, whose records it writes into; the step runs only for the batch
+  // that is still the running one.
+  std::shared_ptr<MemoryBatch> held = memoryBatch_;
+  std::weak_ptr<MemoryBatch> batch = memoryBatch_;
+  callSource([call, held] { call(*held); },
+             [this, batch, step] {
+               if (auto alive = batch.lock(); alive && alive == memoryBatch_) (this->*step)();
+             });
+}
+
 void AppDelegate::stopBatch() {
   fblog::entry("stopBatch");
   if (memoryBatch_ && !memoryBatch_->stopRequested) {
@@ -219,11 +230,17 @@ void AppDelegate::stopBatch() {
 }
 
 void AppDelegate::afterBatch(std::function<void()> then) {
-  if (memoryBatch_) {
+  if (memoryBatch_ || sourceCallUnderWay()) {
     afterBatch_.push_back(std::move(then));
   } else {
     then();
   }
+}
+
+void AppDelegate::runAfterBatch() {
+  std::vector<std::function<void()>> then = std::move(afterBatch_);
+  afterBatch_.clear();
+  for (auto& f : then) f();
 }
 
 void AppDelegate::completeMemoryXfer() {
@@ -383,8 +400,16 @@ void AppDelegate::endBatchPage() {
     gMemoryLow = false;
   }
   b.bitmap.reset();
+  // Whether another page follows may wait for the feeder to take the next sheet.
+  callBatchSource(
+      [](MemoryBatch& batch) {
+        gTWAINHandler->CallDS(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &batch.pending);
+      },
+      &AppDelegate::afterPageLeft);
+}
 
-  gTWAINHandler->CallDS(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &b.pending);
+void AppDelegate::afterPageLeft() {
+  MemoryBatch& b = *memoryBatch_;
   b.pendingCount = b.pending.Count;
   fblog::intValue("pendingXfers.count", b.pendingCount);
   ++b.pagesReceived;
@@ -401,15 +426,25 @@ void AppDelegate::endBatchPage() {
 
 void AppDelegate::finishMemoryBatch() {
   MemoryBatch& b = *memoryBatch_;
-  TWAINHandler& twain = *gTWAINHandler;
   b.pageBuffer.release();
-  if (b.stop != BatchStop::None) twain.CallDS(DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &b.pending);
+  if (b.stop == BatchStop::None) return closeBatchSource();
+  // The pages still pending go back to the source; a device mid-sheet is stopped, which may
+  // take it a while.
+  callBatchSource(
+      [](MemoryBatch& batch) {
+        gTWAINHandler->CallDS(DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &batch.pending);
+      },
+      &AppDelegate::closeBatchSource);
+}
+
+void AppDelegate::closeBatchSource() {
+  TWAINHandler& twain = *gTWAINHandler;
   TW_USERINTERFACE ui{};
   twain.DisableDS(&ui);
   twain.CloseDS();
   // A batch cut short keeps the pages it saved, without their text layers. Either way every
   // page's recognition is joined before its PDF is assembled.
-  if (b.stop != BatchStop::None) stopTextRecognition();
+  if (memoryBatch_->stop != BatchStop::None) stopTextRecognition();
   waitForBatchRecognition();
 }
 
@@ -468,7 +503,5 @@ void AppDelegate::endMemoryBatch() {
   enableToolbatItems(true);
   presenter().batchEnded();
   fblog::exit("completeMemoryXfer");
-  std::vector<std::function<void()>> then = std::move(afterBatch_);
-  afterBatch_.clear();
-  for (auto& f : then) f();
+  runAfterBatch();
 }

@@ -1,5 +1,7 @@
 #include "twain/TwainInit.h"
 
+#include <functional>
+
 #include "app/AppDelegate.h"
 #include "log/Log.h"
 #include "platform/twain/PascalString.h"
@@ -51,15 +53,22 @@ extern "C" TW_UINT16 TWAINCallback(pTW_IDENTITY, pTW_IDENTITY, TW_UINT32, TW_UIN
   const std::uint64_t closes = gTWAINHandler ? gTWAINHandler->mSourceCloses : 0;
   // The target is looked up again when the task runs: an application object that has gone
   // in the meantime gets nothing.
+  std::function<void()> handle = [target, action, closes] {
+    if (gCallbackTarget != target) return;
+    if (gTWAINHandler && gTWAINHandler->mSourceCloses != closes) return;
+    if (action == CallbackAction::XferReady) {
+      target->xferReady(nullptr);
+    } else {
+      target->closeRequest(nullptr);
+    }
+  };
   target->runLoop().postDelayed(
-      [target, action, closes] {
+      [target, handle] {
         if (gCallbackTarget != target) return;
-        if (gTWAINHandler && gTWAINHandler->mSourceCloses != closes) return;
-        if (action == CallbackAction::XferReady) {
-          target->xferReady(nullptr);
-        } else {
-          target->closeRequest(nullptr);
-        }
+        // The source is busy with a call of the program (on the call's thread): the notice
+        // waits for its end.
+        if (target->sourceCallUnderWay()) return target->afterSourceCall(handle);
+        handle();
       },
       kCallbackDelay);
   return TWRC_SUCCESS;

@@ -8,6 +8,10 @@
 //   finish       MSG_RESET when the batch was cut short, MSG_DISABLEDS, MSG_CLOSEDS, then the
 //                wait for text recognition (in short slices) and the multi-page file
 //
+// MSG_ENDXFER and MSG_RESET may wait for the device (the feeder taking its next sheet, a
+// device stopped mid-sheet): they are made through the front end's SourceCalls.h, on a thread
+// of their own in the desktop program, and the step after them is a task of its own.
+//
 // Between two steps the window paints and handles input like at any other time: its toolbar
 // and File menu are disabled, so what a user presses there is dropped. The order of the TWAIN
 // calls, alerts and console lines is that of one loop over the pages.

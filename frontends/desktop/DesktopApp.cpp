@@ -11,6 +11,7 @@
 #include "frontends/desktop/QtPresenter.h"
 #include "frontends/desktop/SelectSourceDialog.h"
 #include "platform/foundation/LanguageFolder.h"
+#include "twain/SourceCalls.h"
 
 namespace fbdesk {
 
@@ -61,6 +62,8 @@ void DesktopApp::launch() {
 }
 
 void DesktopApp::bind(AppDelegate& app) {
+  // The window goes on painting and answering while the source waits for its device.
+  app.setSourceCalls(std::make_unique<ThreadedSourceCalls>(loop_));
   // The File menu's title changes with every new interface language.
   presenter_->useInterfaceLanguageForQt();
   if (app.outlets.fileMenuSave)

@@ -356,9 +356,10 @@ void MainWindow::placeProgress() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  // The model closes the window (and ends the program); a batch must first be done.
+  // The model closes the window (and ends the program); a batch, or a source call waiting
+  // for the device (a file transfer's page), must first be done.
   event->ignore();
-  if (batchRunning_) return;
+  if (batchRunning_ || app_.sourceCallUnderWay()) return;
   window_.performClose();
 }
 

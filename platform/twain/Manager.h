@@ -3,7 +3,8 @@
 // contract). One Manager serves one application for one configuration; DataSourceManager.cpp
 // holds the process's instance.
 //
-// Locking: app calls come from the main thread; source notifications from any thread. The
+// Locking: app calls come from one thread at a time (the main thread, or the program's thread
+// for the source calls that wait for the device); source notifications from any thread. The
 // mutex guards every field, and is never held while a source's DS_Entry or the application's
 // callback runs, so a source may notify from inside any triplet without deadlock.
 

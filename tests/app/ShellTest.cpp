@@ -223,15 +223,18 @@ TEST_F(Shell, CallbackOnlySchedulesTheHandlingATenthOfASecondLater) {
   struct Case {
     TW_UINT16 msg;
     std::size_t scheduled;
+    // Tasks run at 100 ms: the handling, and for a transfer the step after its source calls
+    // (which may wait for the device, so they end a task of their own).
+    std::size_t ran;
   };
-  for (Case c : {Case{MSG_XFERREADY, 1}, Case{MSG_CLOSEDSREQ, 1}, Case{MSG_CLOSEDSOK, 1},
-                 Case{MSG_DEVICEEVENT, 0}}) {
+  for (Case c : {Case{MSG_XFERREADY, 1, 2}, Case{MSG_CLOSEDSREQ, 1, 1}, Case{MSG_CLOSEDSOK, 1, 1},
+                 Case{MSG_DEVICEEVENT, 0, 0}}) {
     loop().runUntilIdle();
     std::size_t before = loop().pendingCount();
     EXPECT_EQ(TWAINCallback(nullptr, nullptr, DG_CONTROL, DAT_NULL, c.msg, nullptr), TWRC_SUCCESS);
     EXPECT_EQ(loop().pendingCount(), before + c.scheduled) << c.msg;
     EXPECT_EQ(loop().advance(99ms), 0u);
-    EXPECT_EQ(loop().advance(1ms), c.scheduled);
+    EXPECT_EQ(loop().advance(1ms), c.ran) << c.msg;
   }
 }
 

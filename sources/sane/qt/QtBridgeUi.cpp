@@ -37,14 +37,22 @@ void QtBridgeUi::dismissSetup() {
 
 void QtBridgeUi::tell(const std::string& title, const std::string& message) {
   if (!windowsAvailable()) return;
-  // Modeless and self-deleting, with no code of the plugin behind it, so it may stay open after
-  // the source is closed and the plugin is gone.
-  auto* box = new QMessageBox(QMessageBox::Warning, QString::fromStdString(title),
-                              QString::fromStdString(message), QMessageBox::Ok,
-                              QApplication::activeWindow());
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setModal(false);
-  box->show();
+  // Modeless and self-deleting, with no code of the plugin behind it (this module stays
+  // loaded), so it may stay open after the source is closed and the plugin is gone. A call the
+  // program makes on a thread of its own (one that waits for the device) gets its box on the
+  // application's thread, as widgets must be made there.
+  QString boxTitle = QString::fromStdString(title);
+  QString boxText = QString::fromStdString(message);
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [boxTitle, boxText] {
+        auto* box = new QMessageBox(QMessageBox::Warning, boxTitle, boxText, QMessageBox::Ok,
+                                    QApplication::activeWindow());
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setModal(false);
+        box->show();
+      },
+      Qt::AutoConnection);
 }
 
 }  // namespace fb::sanebridge

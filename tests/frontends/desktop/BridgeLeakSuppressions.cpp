@@ -1,6 +1,7 @@
 // The leaks the window tests with the SANE bridge let through: the desktop's libraries (as in
-// LeakSuppressions.cpp) and the buffers SANE's test backend loses when its reader thread is
-// cancelled.
+// LeakSuppressions.cpp), the buffers SANE's test backend loses when its reader thread is
+// cancelled, and the handle of a device whose start never answered (the bridge leaves such a
+// device alone: it no longer closes it).
 
 #include <dlfcn.h>
 #include <glob.h>
@@ -10,7 +11,8 @@ extern "C" const char* __lsan_default_suppressions() {
   return "leak:libdbus-1.so\n"
          "leak:libfontconfig.so\n"
          "leak:libQt6DBus.so\n"
-         "leak:libsane-test.so\n";
+         "leak:libsane-test.so\n"
+         "leak:sane_dll_open\n";
 }
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <chrono>
 
@@ -230,6 +231,93 @@ TEST_P(DesktopBridgeStopStartTest, StopWhileTheScannerStartsLeavesTheProgramIdle
 
 INSTANTIATE_TEST_SUITE_P(Commands, DesktopBridgeStopStartTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Escape" : "StopButton"; });
+
+// The feeder taking its next sheet (its start held) while the program asks whether another
+// page follows: the first page is saved by then, and the question waits off the main loop.
+class DesktopBridgeNextSheetTest : public BridgeWindow {
+ protected:
+  // Scan until the next sheet's start is held and the main loop has beaten meanwhile.
+  void scanUntilTheNextSheetIsHeld(fb::plist::Dictionary defaults = kQuickPages) {
+    settings(defaults);
+    holdSaneStart(1);
+    QObject::connect(&beat_, &QTimer::timeout, [this] { ++beats_; });
+    beat_.start(40);
+    ASSERT_NO_FATAL_FAILURE(start());
+    click(toolbar_id::kScan);
+    ASSERT_TRUE(fbtest::waitUntil([] { return saneStartWaiting(); }, std::chrono::seconds(60)));
+    ASSERT_TRUE(fbtest::waitUntil([&] { return outputFiles().size() == 1u; }))
+        << "the first page is saved before the program asks for the next";
+    const int before = beats_;
+    ASSERT_TRUE(fbtest::waitUntil([&] { return beats_ >= before + 5; }, std::chrono::seconds(60)))
+        << "the main loop is held";
+    ASSERT_TRUE(saneStartWaiting()) << "the main loop was held until the next sheet gave up";
+    EXPECT_FALSE(idle());
+    EXPECT_TRUE(main()->stopButton()->isEnabled());
+  }
+
+  QTimer beat_;
+  int beats_ = 0;
+};
+
+TEST_F(DesktopBridgeNextSheetTest, TheWindowKeepsItsBeatWhileTheFeederTakesTheNextSheet) {
+  ASSERT_NO_FATAL_FAILURE(scanUntilTheNextSheetIsHeld());
+  // The greyed Scan takes no click meanwhile.
+  QTest::mouseClick(toolbarButton(toolbar_id::kScan), Qt::LeftButton);
+
+  releaseSaneStart();
+  ASSERT_TRUE(fbtest::waitUntil([&] { return idle(); }, std::chrono::seconds(60)));
+  EXPECT_EQ(outputFiles().size(), 2u);
+  EXPECT_EQ(app().pageList.cellInfos.size(), 2u);
+  EXPECT_TRUE(main()->progressText().isEmpty());
+}
+
+class DesktopBridgeNextSheetStopTest : public DesktopBridgeNextSheetTest,
+                                       public ::testing::WithParamInterface<bool> {};
+
+// Stop takes effect once the feeder has the sheet: it is given back (cancelled), the page saved
+// stays saved and listed.
+TEST_P(DesktopBridgeNextSheetStopTest, StopWhileTheFeederTakesTheNextSheetKeepsThePageSaved) {
+  ASSERT_NO_FATAL_FAILURE(scanUntilTheNextSheetIsHeld());
+  if (GetParam()) {
+    QTest::keyClick(main(), Qt::Key_Escape);
+  } else {
+    QTest::mouseClick(main()->stopButton(), Qt::LeftButton);
+  }
+  releaseSaneStart();
+  ASSERT_TRUE(fbtest::waitUntil([&] { return idle(); }, std::chrono::seconds(60)));
+  EXPECT_EQ(outputFiles().size(), 1u);
+  EXPECT_EQ(app().pageList.cellInfos.size(), 1u);
+  EXPECT_FALSE(gTWAINHandler->mSourceOpen);
+  EXPECT_TRUE(main()->progressText().isEmpty());
+  EXPECT_TRUE(toolbarButton(toolbar_id::kScan)->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, DesktopBridgeNextSheetStopTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Escape" : "StopButton"; });
+
+// A next sheet the device never starts ends the batch as a device fault after "ReadTimeout",
+// told in a window of the bridge (made on the window's thread), with the first page kept.
+TEST_F(DesktopBridgeNextSheetTest, ANextSheetThatNeverStartsEndsTheBatchWithTheDevicesMessage) {
+  fb::plist::Dictionary defaults = kQuickPages;
+  defaults["ReadTimeout"] = 2;
+  ASSERT_NO_FATAL_FAILURE(scanUntilTheNextSheetIsHeld(defaults));
+  ASSERT_TRUE(fbtest::waitUntil([&] { return idle(); }, std::chrono::seconds(60)));
+  EXPECT_EQ(outputFiles().size(), 1u);
+  EXPECT_EQ(app().pageList.cellInfos.size(), 1u);
+  const QString gone = QString::fromStdString(
+      fb::lookupText(fb::LanguageFolder::load(tree_->sources + "/" + kSaneBundle +
+                                              "/Versions/A/Resources/en.lproj"),
+                     "SBDeviceGone"));
+  QMessageBox* told = nullptr;
+  ASSERT_TRUE(fbtest::waitUntil([&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->text() == gone)
+        told = box;
+    return told != nullptr;
+  }));
+  EXPECT_EQ(told->thread(), QApplication::instance()->thread());
+  told->close();
+}
 
 }  // namespace
 }  // namespace desktoptest

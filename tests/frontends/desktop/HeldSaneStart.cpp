@@ -12,6 +12,7 @@ struct Hold {
   std::mutex mutex;
   std::condition_variable changed;
   bool held = false;
+  int passing = 0;
   int waiting = 0;
   bool cancelled = false;
 };
@@ -30,9 +31,10 @@ F next(const char* name) {
 
 namespace desktoptest {
 
-void holdSaneStart() {
+void holdSaneStart(int passing) {
   std::lock_guard lock(hold().mutex);
   hold().held = true;
+  hold().passing = passing;
   hold().cancelled = false;
 }
 
@@ -55,7 +57,9 @@ extern "C" __attribute__((visibility("default"))) SANE_Status sane_start(SANE_Ha
   {
     Hold& h = hold();
     std::unique_lock lock(h.mutex);
-    if (h.held) {
+    if (h.held && h.passing > 0) {
+      --h.passing;
+    } else if (h.held) {
       ++h.waiting;
       h.changed.notify_all();
       h.changed.wait(lock, [&] { return !h.held || h.cancelled; });

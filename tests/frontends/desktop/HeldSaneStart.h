@@ -9,7 +9,8 @@
 
 namespace desktoptest {
 
-void holdSaneStart();
+// `passing` starts go through first: a batch's first sheet, say, before its next one is held.
+void holdSaneStart(int passing = 0);
 void releaseSaneStart();
 // Whether a sane_start is waiting now; waits for one at most `bound`.
 bool saneStartWaiting(std::chrono::milliseconds bound = std::chrono::milliseconds(0));
