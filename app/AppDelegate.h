@@ -340,8 +340,9 @@ class AppDelegate : public fb::ui::WindowDelegate {
   void endFileXfer();
   void afterPageLeft();
   void closeBatchSource();
-  // `call` with the running batch through callSource(), then `step` if it still runs.
-  void callBatchSource(void (*call)(MemoryBatch&), void (AppDelegate::*step)());
+  // DAT_PENDINGXFERS `msg` into the running batch's record through callSource(), then `step`
+  // if the batch still runs.
+  void callPendingXfers(TW_UINT16 msg, void (AppDelegate::*step)());
   void beginBatchPage();
   void receiveBatchStrip();
   void endBatchPage();

@@ -206,15 +206,16 @@ void AppDelegate::postBatchStep(void (AppDelegate::*step)(), std::chrono::millis
       delay);
 }
 
-void AppDelegate::callBatchSource(void (*call)(MemoryBatch&), void (AppDelegate::*step)()) {
-  // The call holds the batch, whose records it writes into; the step runs only for the batch
+void AppDelegate::callPendingXfers(TW_UINT16 msg, void (AppDelegate::*step)()) {
+  // The call holds the batch, whose record it writes into; the step runs only for the batch
   // that is still the running one.
   std::shared_ptr<MemoryBatch> held = memoryBatch_;
   std::weak_ptr<MemoryBatch> batch = memoryBatch_;
-  callSource([call, held] { call(*held); },
-             [this, batch, step] {
-               if (auto alive = batch.lock(); alive && alive == memoryBatch_) (this->*step)();
-             });
+  callSource(
+      [msg, held] { gTWAINHandler->CallDS(DG_CONTROL, DAT_PENDINGXFERS, msg, &held->pending); },
+      [this, batch, step] {
+        if (auto alive = batch.lock(); alive && alive == memoryBatch_) (this->*step)();
+      });
 }
 
 void AppDelegate::stopBatch() {
@@ -401,11 +402,7 @@ void AppDelegate::endBatchPage() {
   }
   b.bitmap.reset();
   // Whether another page follows may wait for the feeder to take the next sheet.
-  callBatchSource(
-      [](MemoryBatch& batch) {
-        gTWAINHandler->CallDS(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &batch.pending);
-      },
-      &AppDelegate::afterPageLeft);
+  callPendingXfers(MSG_ENDXFER, &AppDelegate::afterPageLeft);
 }
 
 void AppDelegate::afterPageLeft() {
@@ -430,11 +427,7 @@ void AppDelegate::finishMemoryBatch() {
   if (b.stop == BatchStop::None) return closeBatchSource();
   // The pages still pending go back to the source; a device mid-sheet is stopped, which may
   // take it a while.
-  callBatchSource(
-      [](MemoryBatch& batch) {
-        gTWAINHandler->CallDS(DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &batch.pending);
-      },
-      &AppDelegate::closeBatchSource);
+  callPendingXfers(MSG_RESET, &AppDelegate::closeBatchSource);
 }
 
 void AppDelegate::closeBatchSource() {

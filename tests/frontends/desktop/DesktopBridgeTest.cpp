@@ -94,6 +94,15 @@ class BridgeWindow : public DesktopFixture {
     }
     return 0;
   }
+  // The program idle again after the scanner's start is let go, with `pages` pages saved and
+  // listed.
+  void releaseAndExpectIdleWith(std::size_t pages) {
+    releaseSaneStart();
+    ASSERT_TRUE(fbtest::waitUntil([&] { return idle(); }, std::chrono::seconds(60)));
+    EXPECT_EQ(outputFiles().size(), pages);
+    EXPECT_EQ(app().pageList.cellInfos.size(), pages);
+    EXPECT_TRUE(main()->progressText().isEmpty());
+  }
   std::vector<std::string> outputFiles() const {
     std::vector<std::string> names;
     const std::string folder = tree_->root + "/Scans";
@@ -194,12 +203,8 @@ TEST_F(DesktopBridgeStartTest, TheWindowKeepsItsBeatWhileTheScannerStartsThenThe
   EXPECT_EQ(main()->progressText().toStdString(), receiving);
   EXPECT_TRUE(main()->stopButton()->isEnabled());
 
-  releaseSaneStart();
-  ASSERT_TRUE(fbtest::waitUntil([&] { return idle(); }, std::chrono::seconds(60)));
+  releaseAndExpectIdleWith(2);
   beat.stop();
-  EXPECT_EQ(outputFiles().size(), 2u);
-  EXPECT_EQ(app().pageList.cellInfos.size(), 2u);
-  EXPECT_TRUE(main()->progressText().isEmpty());
 }
 
 class DesktopBridgeStopStartTest : public DesktopBridgeStartTest,
@@ -263,12 +268,7 @@ TEST_F(DesktopBridgeNextSheetTest, TheWindowKeepsItsBeatWhileTheFeederTakesTheNe
   ASSERT_NO_FATAL_FAILURE(scanUntilTheNextSheetIsHeld());
   // The greyed Scan takes no click meanwhile.
   QTest::mouseClick(toolbarButton(toolbar_id::kScan), Qt::LeftButton);
-
-  releaseSaneStart();
-  ASSERT_TRUE(fbtest::waitUntil([&] { return idle(); }, std::chrono::seconds(60)));
-  EXPECT_EQ(outputFiles().size(), 2u);
-  EXPECT_EQ(app().pageList.cellInfos.size(), 2u);
-  EXPECT_TRUE(main()->progressText().isEmpty());
+  releaseAndExpectIdleWith(2);
 }
 
 class DesktopBridgeNextSheetStopTest : public DesktopBridgeNextSheetTest,
@@ -283,12 +283,8 @@ TEST_P(DesktopBridgeNextSheetStopTest, StopWhileTheFeederTakesTheNextSheetKeepsT
   } else {
     QTest::mouseClick(main()->stopButton(), Qt::LeftButton);
   }
-  releaseSaneStart();
-  ASSERT_TRUE(fbtest::waitUntil([&] { return idle(); }, std::chrono::seconds(60)));
-  EXPECT_EQ(outputFiles().size(), 1u);
-  EXPECT_EQ(app().pageList.cellInfos.size(), 1u);
+  releaseAndExpectIdleWith(1);
   EXPECT_FALSE(gTWAINHandler->mSourceOpen);
-  EXPECT_TRUE(main()->progressText().isEmpty());
   EXPECT_TRUE(toolbarButton(toolbar_id::kScan)->isEnabled());
 }
 
