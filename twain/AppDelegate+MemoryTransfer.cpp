@@ -401,6 +401,9 @@ void AppDelegate::endBatchPage() {
     gMemoryLow = false;
   }
   b.bitmap.reset();
+  // Said before the source is asked for the next page: the feeder may take a while with it.
+  ++b.pagesReceived;
+  presenter().batchProgress(static_cast<int>(b.pagesReceived));
   // Whether another page follows may wait for the feeder to take the next sheet.
   callPendingXfers(MSG_ENDXFER, &AppDelegate::afterPageLeft);
 }
@@ -409,8 +412,6 @@ void AppDelegate::afterPageLeft() {
   MemoryBatch& b = *memoryBatch_;
   b.pendingCount = b.pending.Count;
   fblog::intValue("pendingXfers.count", b.pendingCount);
-  ++b.pagesReceived;
-  presenter().batchProgress(static_cast<int>(b.pagesReceived));
   joinRecognisedPages(false);
   if (batchStopCheck_ && batchStopCheck_()) stopBatch();
   if (b.pendingCount != 0 && b.stop != BatchStop::SaveFailed) {

@@ -4,7 +4,7 @@
 //
 //   begin page   DAT_IMAGEINFO, DAT_SETUPMEMXFER, the receive buffer and the page bitmap
 //   strip        one DAT_IMAGEMEMXFER and its copy into the page (again until the page ends)
-//   end page     the save of the page, MSG_ENDXFER, the progress report
+//   end page     the save of the page, the progress report, MSG_ENDXFER
 //   finish       MSG_RESET when the batch was cut short, MSG_DISABLEDS, MSG_CLOSEDS, then the
 //                wait for text recognition (in short slices) and the multi-page file
 //

@@ -256,6 +256,7 @@ class DesktopBridgeNextSheetTest : public BridgeWindow {
     ASSERT_TRUE(fbtest::waitUntil([&] { return beats_ >= before + 5; }, std::chrono::seconds(60)))
         << "the main loop is held";
     ASSERT_TRUE(saneStartWaiting()) << "the main loop was held until the next sheet gave up";
+    EXPECT_EQ(pagesReported(), 1);
     EXPECT_FALSE(idle());
     EXPECT_TRUE(main()->stopButton()->isEnabled());
   }
@@ -266,6 +267,7 @@ class DesktopBridgeNextSheetTest : public BridgeWindow {
 
 TEST_F(DesktopBridgeNextSheetTest, TheWindowKeepsItsBeatWhileTheFeederTakesTheNextSheet) {
   ASSERT_NO_FATAL_FAILURE(scanUntilTheNextSheetIsHeld());
+  save(main(), "desktop-screenshot-bridge-next-sheet.png");
   // The greyed Scan takes no click meanwhile.
   QTest::mouseClick(toolbarButton(toolbar_id::kScan), Qt::LeftButton);
   releaseAndExpectIdleWith(2);
