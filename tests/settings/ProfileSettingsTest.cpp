@@ -1,6 +1,5 @@
 #include "settings/ProfileSettings.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -8,19 +7,21 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <ctime>
 #include <filesystem>
 #include <utility>
 #include <vector>
 
 #include "platform/foundation/Console.h"
 #include "settings/SaveFolder.h"
+#include "support/FileIdentity.h"
 #include "support/TempDir.h"
 
 namespace {
 
 using fb::plist::Dictionary;
 using fb::plist::Value;
+using fbtest::ageFile;
+using fbtest::identityOf;
 using profile::ProfileFile;
 using profile::ProfileState;
 
@@ -359,19 +360,6 @@ TEST_F(ProfileSave, AReplacementNeverKeepsModeZero) {
   auto root = fb::plist::readDictionaryFile(path);
   ASSERT_TRUE(root);
   EXPECT_EQ(fb::plist::stringFor(*root, "ScannerName"), "New");
-}
-
-// The inode and the modification time of a file (a rewrite changes both).
-std::pair<ino_t, std::int64_t> identityOf(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return {};
-  return {st.st_ino,
-          static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
-}
-
-void ageFile(const std::string& path) {
-  struct timespec dayAgo[2] = {{::time(nullptr) - 86400, 0}, {::time(nullptr) - 86400, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), dayAgo, 0), 0);
 }
 
 // Quitting saves the profile every time; with nothing changed the file is left as it is.

@@ -1,31 +1,17 @@
 // Every start and quit saves the profile and gives the data source its language back in its
 // settings file. A run that changes no setting leaves both files as they are (the same inode, the
 // same modification time: nothing was rewritten); a run that changes one writes both anew.
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include <ctime>
 #include <string>
-#include <utility>
 
 #include "frontends/cli/CliFixture.h"
+#include "support/FileIdentity.h"
 
 namespace e2e {
 namespace {
 
 using SettingsRewrite = CliFixture;
-
-std::pair<ino_t, std::int64_t> identityOf(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return {};
-  return {st.st_ino,
-          static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
-}
-
-void ageFile(const std::string& path) {
-  struct timespec dayAgo[2] = {{::time(nullptr) - 86400, 0}, {::time(nullptr) - 86400, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), dayAgo, 0), 0);
-}
+using fbtest::ageFile;
+using fbtest::identityOf;
 
 TEST_F(SettingsRewrite, ARunThatChangesNoSettingWritesNoSettingsFile) {
   const std::string profile = bundle_ + "/Contents/MACOS/ZvFeederBench_lng.plist";

@@ -30,6 +30,16 @@ Dictionary with(Dictionary base, const Dictionary& more) {
   return base;
 }
 
+// The batch's second sheet waits at the gate in sane_start; the first starts at once.
+std::shared_ptr<Gate> gateSecondStart(FakeSane& sane) {
+  auto gate = std::make_shared<Gate>();
+  auto starts = std::make_shared<int>(0);
+  sane.onStart = [gate, starts] {
+    if (++*starts == 2) gate->wait();
+  };
+  return gate;
+}
+
 }  // namespace
 
 TEST(BridgeStart, TheEnableReturnsWhileTheDeviceStartsAndThePageIsAnnouncedWhenReady) {
@@ -179,11 +189,7 @@ TEST(BridgeStart, TheNextSheetStartsWhenThePagesLastDataIsReadAndEndXferTakesItO
     addPages(b.sane(), c.next == SANE_STATUS_GOOD ? 2 : 1);
     if (c.next == SANE_STATUS_JAMMED) b.sane().pages.push_back({SANE_STATUS_JAMMED, {}});
     // The second sheet waits at the gate.
-    auto gate = std::make_shared<Gate>();
-    auto starts = std::make_shared<int>(0);
-    b.sane().onStart = [gate, starts] {
-      if (++*starts == 2) gate->wait();
-    };
+    std::shared_ptr<Gate> gate = gateSecondStart(b.sane());
     ASSERT_EQ(b.open(), TWRC_SUCCESS);
     ASSERT_EQ(b.enable(), TWRC_SUCCESS);
     EXPECT_EQ(b.receivePage().lastCode(), TWRC_XFERDONE);
@@ -216,11 +222,7 @@ TEST(BridgeStart, TheNextSheetStartsWhenThePagesLastDataIsReadAndEndXferTakesItO
 TEST(BridgeStart, AnEndXferThatFindsTheNextSheetStillStartingWaitsForIt) {
   Bridge b(with(kFeeder, {{"PageLimit", 2}}));
   addPages(b.sane(), 2);
-  auto gate = std::make_shared<Gate>();
-  auto starts = std::make_shared<int>(0);
-  b.sane().onStart = [gate, starts] {
-    if (++*starts == 2) gate->wait();
-  };
+  std::shared_ptr<Gate> gate = gateSecondStart(b.sane());
   ASSERT_EQ(b.open(), TWRC_SUCCESS);
   ASSERT_EQ(b.enable(), TWRC_SUCCESS);
   EXPECT_EQ(b.receivePage().lastCode(), TWRC_XFERDONE);

@@ -11,18 +11,13 @@
 #include <QPushButton>
 #include <chrono>
 
+#include "DialogWindows.h"
 #include "sources/sane/LoadedBridge.h"
 
 using namespace fbtest;
 using fb::plist::Dictionary;
 
 namespace {
-
-QWidget* bridgeDialog() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->isVisible() && w->findChild<QComboBox*>("device")) return w;
-  return nullptr;
-}
 
 QMessageBox* messageBox() {
   for (QWidget* w : QApplication::topLevelWidgets())

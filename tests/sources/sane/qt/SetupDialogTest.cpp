@@ -15,11 +15,13 @@
 #include <functional>
 #include <memory>
 
+#include "DialogWindows.h"
 #include "sources/sane/qt/QtBridgeUi.h"
 #include "support/TempDir.h"
 
 using namespace fb::sanebridge;
 using fb::plist::Dictionary;
+using fbtest::processUntil;
 
 namespace {
 
@@ -111,16 +113,6 @@ W* child(QWidget& parent, const char* name) {
   W* w = parent.findChild<W*>(name);
   EXPECT_NE(w, nullptr) << name;
   return w;
-}
-
-// Runs the loop until `done` (a generous bound keeps a broken dialog from hanging the test).
-bool processUntil(const std::function<bool()>& done) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
 }
 
 void choose(QComboBox* box, const QString& text) {

@@ -14,29 +14,13 @@
 
 #include "../BridgeHarness.h"
 #include "../Gate.h"
+#include "DialogWindows.h"
 #include "sources/sane/qt/QtBridgeUi.h"
 
 using namespace fbtest;
 using fb::plist::Dictionary;
 
 namespace {
-
-QWidget* bridgeDialog() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->isVisible() && w->findChild<QComboBox*>("device")) return w;
-  return nullptr;
-}
-
-// Runs the program's loop until `done` (a generous bound keeps a broken dialog from hanging the
-// test).
-bool processUntil(const std::function<bool()>& done) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
 
 struct HeldDiscovery {
   std::shared_ptr<Gate> gate = std::make_shared<Gate>();
