@@ -32,6 +32,18 @@ class QuietServices final : public PageListLoaderServices {
   int alerts = 0;
 };
 
+// The page list's record of the one page in the file at `path`, loaded as a new page; null when
+// the list made none.
+std::shared_ptr<CellInfo> recordOf(const std::string& path, QuietServices& services) {
+  std::vector<std::string> paths{path};
+  std::vector<std::shared_ptr<CellInfo>> records;
+  std::int32_t next = 0, highRes = 0, highResCount = 0, alertState = 0;
+  PageListState state{paths, records, next, highRes, highResCount, alertState};
+  loadNewPages(state, services);
+  if (records.size() != 1) return nullptr;
+  return records[0];
+}
+
 // A page that looks like a scanned document: white paper, rows of dark marks, a shaded block
 // (in colour a hue ramp). 1-bit pages: the marks black on white. Marks of `markSize` pixels: 14
 // is body text at 300 dpi, 40 a heading.
@@ -167,15 +179,11 @@ TEST_P(RecordImage, LooksAsThroughTheDisplayConversion) {
   std::shared_ptr<Bitmap> before = throughConversion(*full, dir.file("old"));
   ASSERT_TRUE(before);
 
-  std::vector<std::string> paths{path};
-  std::vector<std::shared_ptr<CellInfo>> records;
-  std::int32_t next = 0, highRes = 0, highResCount = 0, alertState = 0;
-  PageListState state{paths, records, next, highRes, highResCount, alertState};
   QuietServices services;
-  loadNewPages(state, services);
-  ASSERT_EQ(records.size(), 1u);
+  std::shared_ptr<CellInfo> loaded = recordOf(path, services);
+  ASSERT_TRUE(loaded);
   EXPECT_EQ(services.alerts, 0);
-  const fb::image::Image& after = *records[0]->image();
+  const fb::image::Image& after = *loaded->image();
   ASSERT_TRUE(after.bitmap);
   EXPECT_EQ(after.bitmap->pixelsWide(), before->pixelsWide());
   EXPECT_EQ(after.bitmap->pixelsHigh(), before->pixelsHigh());
@@ -235,14 +243,10 @@ TEST_P(TiffRecord, ReducedStripByStripIsTheWholePagesRecord) {
   std::shared_ptr<Bitmap> whole = reduceForRecord(source->bitmapAt(0));
   ASSERT_TRUE(whole);
 
-  std::vector<std::string> paths{path};
-  std::vector<std::shared_ptr<CellInfo>> records;
-  std::int32_t next = 0, highRes = 0, highResCount = 0, alertState = 0;
-  PageListState state{paths, records, next, highRes, highResCount, alertState};
   QuietServices services;
-  loadNewPages(state, services);
-  ASSERT_EQ(records.size(), 1u);
-  const Bitmap& record = *records[0]->image()->bitmap;
+  std::shared_ptr<CellInfo> loaded = recordOf(path, services);
+  ASSERT_TRUE(loaded);
+  const Bitmap& record = *loaded->image()->bitmap;
   ASSERT_EQ(record.pixelsWide(), whole->pixelsWide());
   ASSERT_EQ(record.pixelsHigh(), whole->pixelsHigh());
   ASSERT_EQ(record.bitsPerPixel(), whole->bitsPerPixel());
