@@ -5,6 +5,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include "app/InterfaceResource.h"
 #include "platform/foundation/Clock.h"
@@ -13,6 +18,9 @@
 #include "product/BuildEdition.h"
 #include "product/EditionTable.h"
 #include "support/AppFixture.h"
+#include "twain/SourceCalls.h"
+#include "twain/TWAINHandler.h"
+#include "twain/TwainInit.h"
 
 namespace apptest {
 
@@ -236,6 +244,86 @@ TEST_F(Shell, CallbackOnlySchedulesTheHandlingATenthOfASecondLater) {
     EXPECT_EQ(loop().advance(99ms), 0u);
     EXPECT_EQ(loop().advance(1ms), c.ran) << c.msg;
   }
+}
+
+// A manager whose source holds a file transfer's page (DAT_IMAGEFILEXFER) until released, and
+// that records every call.
+struct HeldPage {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool held = true;
+  bool waiting = false;
+  std::vector<std::pair<TW_UINT16, TW_UINT16>> calls;  // (DAT, MSG)
+};
+HeldPage* gHeldPage = nullptr;
+
+TW_UINT16 heldPageEntry(pTW_IDENTITY, pTW_IDENTITY, TW_UINT32, TW_UINT16 dat, TW_UINT16 msg,
+                        TW_MEMREF) {
+  HeldPage& h = *gHeldPage;
+  std::unique_lock lock(h.mutex);
+  h.calls.emplace_back(dat, msg);
+  if (dat == DAT_IMAGEFILEXFER) {
+    h.waiting = true;
+    h.changed.notify_all();
+    h.changed.wait(lock, [&] { return !h.held; });
+  }
+  return TWRC_SUCCESS;
+}
+
+// The calls that wait for the device run on a thread of their own: a source's notice that falls
+// due meanwhile waits for the call's step, so it never comes between the source's calls (here it
+// belongs to the session the transfer then closed, and is dropped).
+TEST_F(Shell, ANoticeThatFallsDueWhileASourceCallWaitsRunsAfterTheCallsStep) {
+  AppDelegate& app = construct();
+  HeldPage held;
+  gHeldPage = &held;
+  delete gTWAINHandler;
+  gTWAINHandler = new TWAINHandler("\x07Zelvora", "\x0aLeafKeeper",
+                                   "\x0c"
+                                   "Feeder Bench",
+                                   "\x04"
+                                   "1.00",
+                                   heldPageEntry);
+  gTWAINHandler->mSourceOpen = gTWAINHandler->mSourceEnabled = true;
+  app.setSourceCalls(std::make_unique<ThreadedSourceCalls>(loop()));
+  auto callsSoFar = [&] {
+    std::lock_guard lock(held.mutex);
+    return held.calls;
+  };
+  using Call = std::pair<TW_UINT16, TW_UINT16>;
+  const std::vector<Call> transfer{{DAT_PENDINGXFERS, MSG_GET},
+                                   {DAT_SETUPFILEXFER, MSG_GETDEFAULT},
+                                   {DAT_IMAGEFILEXFER, MSG_GET}};
+
+  TWAINCallback(nullptr, nullptr, DG_CONTROL, DAT_NULL, MSG_XFERREADY, nullptr);
+  loop().advance(100ms);
+  {
+    std::unique_lock lock(held.mutex);
+    ASSERT_TRUE(held.changed.wait_for(lock, 10s, [&] { return held.waiting; }));
+  }
+  EXPECT_TRUE(app.sourceCallUnderWay());
+  EXPECT_TRUE(app.awaitingSource());
+  TWAINCallback(nullptr, nullptr, DG_CONTROL, DAT_NULL, MSG_CLOSEDSREQ, nullptr);
+  loop().advance(200ms);
+  EXPECT_EQ(callsSoFar(), transfer) << "the close request ran while the page was transferred";
+
+  {
+    std::lock_guard lock(held.mutex);
+    held.held = false;
+  }
+  held.changed.notify_all();
+  while (app.sourceCallUnderWay() && loop().waitForWork(10s)) loop().runUntilIdle();
+  loop().advance(200ms);
+  std::vector<Call> whole = transfer;
+  whole.insert(whole.end(), {{DAT_PENDINGXFERS, MSG_ENDXFER},
+                             {DAT_PENDINGXFERS, MSG_RESET},
+                             {DAT_USERINTERFACE, MSG_DISABLEDS},
+                             {DAT_IDENTITY, MSG_CLOSEDS}});
+  EXPECT_EQ(callsSoFar(), whole);
+  EXPECT_FALSE(app.sourceCallUnderWay());
+  EXPECT_EQ(app.output.mScanSetup, 0);
+  app_.reset();
+  gHeldPage = nullptr;
 }
 
 TEST_F(Shell, CallbackAfterTheApplicationObjectHasGoneRunsNothing) {
