@@ -1,4 +1,6 @@
 // The four alerts of the scanning road and the free-disk-space check the writers call.
+#include <string>
+
 #include "app/AppDelegate.h"
 #include "app/Globals.h"
 #include "log/Log.h"
@@ -11,7 +13,8 @@ namespace {
 void runKeyedAlert(fb::ui::Presenter& presenter, const char* key) {
   fb::ui::Alert alert;
   alert.key = key;
-  alert.title = " ";
+  // Assigned as a string: GCC 12's optimiser warns falsely (-Wrestrict) on the literal here.
+  alert.title = std::string(" ");
   alert.message = AppDelegate::localizedText(gAlertLangBundle, key);
   presenter.runAlert(alert);
 }
@@ -57,7 +60,7 @@ void AppDelegate::showRecoveredBatchMessage(const RecoveredBatch& batch) {
     message.replace(at, 2, batch.path.empty() ? batch.target : batch.path);
   fb::ui::Alert alert;
   alert.key = key;
-  alert.title = " ";
+  alert.title = std::string(" ");
   alert.message = message;
   presenter().runAlert(alert);
   fblog::exit("showRecoveredBatchMessage");
